@@ -1,0 +1,4 @@
+// The match: 1,001 frames of play in arena layout 0.
+#pragma once
+
+void MainGame();

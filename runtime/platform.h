@@ -1,0 +1,62 @@
+// What needs the outside world: the window, pacing, keyboard and gamepads, sound and music.
+// Two platforms implement it: SDL (platform_sdl.cpp) and headless (platform_headless.cpp).
+// Internal to the runtime: no game file includes this header.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/surface.h"
+
+// One drawing into the window, in window pixels. The source rectangle of `source` is scaled
+// into the destination rectangle; with no source, the destination is filled with `colour`.
+struct WindowDraw {
+  const Surface* source = nullptr;
+  int sx = 0, sy = 0, sw = 0, sh = 0;
+  int dx = 0, dy = 0, dw = 0, dh = 0;
+  uint32_t colour = 0;  // 0xAARRGGBB, used when source is null
+  bool smooth = false;  // linear sampling instead of nearest-neighbour
+};
+
+// Hat bits, as a pad reports them.
+enum : int { HatUp = 1, HatRight = 2, HatDown = 4, HatLeft = 8 };
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // The desktop size as found when the platform started.
+  virtual void DesktopSize(int& width, int& height) = 0;
+  virtual void OpenWindow(int width, int height, bool fullscreen, const std::string& title) = 0;
+  virtual void ResizeWindow(int width, int height, bool fullscreen) = 0;
+  virtual void ShowPointer(bool show) = 0;
+  // Shows this frame's window drawings over black; the next frame starts black again.
+  virtual void Present(const std::vector<WindowDraw>& draws) = 0;
+
+  // Takes a fresh keyboard and pad state; true when the user asked to quit.
+  virtual bool PumpEvents() = 0;
+  virtual bool KeyDown(int setOneCode) = 0;  // PC set-1 scan code, extended + 128
+  virtual int PadCount() = 0;                 // counted once, when the platform started
+  virtual double PadAxis(int pad, int axis) = 0;  // -1..1; 0 for a missing pad or axis
+  virtual bool PadButton(int pad, int button) = 0;
+  virtual int PadHat(int pad) = 0;  // Hat* bits of the first hat; 0 when missing
+
+  virtual double NowMs() = 0;
+  virtual void SleepUntilMs(double deadline) = 0;
+
+  // Sound slots hold decoded effects; false when the file cannot be used.
+  virtual bool LoadSound(int slot, const std::string& path, int voices) = 0;
+  virtual void PlaySound(int slot, double pan, double volume) = 0;
+  virtual void PlayMusic(const std::string& path, bool repeat) = 0;
+  virtual void StopMusic() = 0;
+};
+
+// The platform under the operations. The SDL entry point or headless::Start installs one.
+Platform& CurrentPlatform();
+void InstallPlatform(std::unique_ptr<Platform> platform);
+
+// Error reports: one line on standard error naming the file; the headless platform also
+// keeps them for tests.
+void ReportError(int code, const std::string& what);
