@@ -51,6 +51,10 @@ class Platform {
   virtual void PlaySound(int slot, double pan, double volume) = 0;
   virtual void PlayMusic(const std::string& path, bool repeat) = 0;
   virtual void StopMusic() = 0;
+
+  // Shuts the platform down and ends the program with exit status 0 (the headless platform
+  // throws headless::QuitRequested instead, so a test can go on).
+  [[noreturn]] virtual void Quit() = 0;
 };
 
 // The platform under the operations. The SDL entry point or headless::Start installs one.

@@ -1,0 +1,4 @@
+#include "frame/particles.h"
+
+void AddParticle(double, double, double, double, double, double) {}
+void DrawParticles() {}

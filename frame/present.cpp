@@ -1,0 +1,4 @@
+#include "frame/present.h"
+
+void PresentFrame(bool) {}
+void DrawPlayerCard(double, double, double, double) {}

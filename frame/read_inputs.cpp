@@ -1,0 +1,3 @@
+#include "frame/input.h"
+
+void ReadInputs() {}

@@ -1,0 +1,4 @@
+#include "frame/data.h"
+#include "match/match.h"
+
+void MainGame() { GameState = GameStateJudgement; }

@@ -1,0 +1,4 @@
+#include "frame/data.h"
+#include "screens/screens.h"
+
+void TitleScreen() { GameState = GameStateMatch; }
