@@ -207,4 +207,43 @@ TEST_F(PebblePassTest, TwoHitsInOneFrameGiveOneSoundAndAShakeOfSixteen) {
   EXPECT_EQ(headless::Sounds().size(), 1u);
 }
 
+TEST_F(PebblePassTest, FrameSoundsStartAfterTheLastSlotInTheirFixedOrder) {
+  ClearPlatforms();
+  // Pickups in falling slot order, the hit last of all: the sounds still start hit first.
+  const double xs[4] = {64, 200, 336, 472};
+  for (int i = 0; i < 4; ++i) {
+    Place(i, xs[i], 352);
+    PlacePebble(10 - i, PebResting, xs[i] + 8, 368, 0, 0);
+  }
+  PlacePebble(90, PebThrown, xs[0], 352, 15, -2, 3);
+  PebC = 0;
+  PebblePass();
+  EXPECT_EQ(SoundIds(), (std::vector<int>{int(SndPebbleDrop), int(SndPickup1), int(SndPickup1 + 1),
+                                          int(SndPickup1 + 2), int(SndPickup1 + 3)}));
+  for (const auto& s : headless::Sounds()) {
+    EXPECT_EQ(s.pan, 0);
+    EXPECT_EQ(s.volume, 1);
+  }
+}
+
+// Within a frame the players move first, so a throw can hit a player who overlaps the thrower
+// before the pebble has taken a step, and a player can walk into a pebble.
+TEST_F(PebblePassTest, PebbleThrownThisFrameIsTestedWhereTheThrowPutIt) {
+  ClearPlatforms();
+  Place(0, 300, 352).Facing = 1;
+  Place(1, 310, 352);
+  Inp[0].Fire2 = InpJustPressed;
+  PebC = 20;
+  PlayersStep();
+  ASSERT_EQ(Pebble[20].State, PebThrown);
+  PebblePass();
+  EXPECT_EQ(Plyr[1].HitTime, 32);
+  EXPECT_EQ(Plyr[1].Pebbles, 15);
+  // The first drop took the freed slot 20 and waits for the next frame; the thrower stands
+  // on the other five as they get their turns, and takes them at once.
+  EXPECT_EQ(Pebble[20].State, PebLoose);
+  EXPECT_EQ(Pebble[20].Owner, 1);
+  EXPECT_EQ(Plyr[0].Pebbles, 19 + 5);
+}
+
 }  // namespace
