@@ -20,11 +20,7 @@ State& S() {
   return state;
 }
 
-void ResetState() {
-  State& s = S();
-  s = State{};
-  s.font = BuiltinFont();
-}
+void ResetState() { S() = State{}; }
 
 }  // namespace rt
 
@@ -44,10 +40,7 @@ Platform& CurrentPlatform() {
   return *p;
 }
 
-void InstallPlatform(std::unique_ptr<Platform> platform) {
-  Installed() = std::move(platform);
-  if (!rt::S().font) rt::S().font = BuiltinFont();
-}
+void InstallPlatform(std::unique_ptr<Platform> platform) { Installed() = std::move(platform); }
 
 void ReportError(int code, const std::string& what) {
   std::fprintf(stderr, "error %d: %s\n", code, what.c_str());

@@ -1,4 +1,5 @@
 // Sprites, animation strips and the working folder.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -46,6 +47,8 @@ void LOADANIM(const std::string& path, double id, double frameWidth, double fram
 }
 
 int DOESFILEEXIST(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return 0;  // a folder is no file
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return 0;
   std::fclose(f);

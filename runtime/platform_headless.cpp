@@ -41,6 +41,7 @@ struct World {
   // The last frame shown: its drawings, with every source copied as it was at that moment.
   std::vector<WindowDraw> shown;
   std::vector<Surface> snapshots;
+  std::vector<const Surface*> copied;  // the sources of `snapshots`, in order
   Surface window;
   bool windowStale = false;
 };
@@ -70,7 +71,8 @@ class HeadlessPlatform final : public Platform {
   void Present(const std::vector<WindowDraw>& draws) override {
     World& w = W();
     w.shown = draws;
-    std::vector<const Surface*> copied;
+    std::vector<const Surface*>& copied = w.copied;
+    copied.clear();
     for (WindowDraw& d : w.shown) {
       if (!d.source) continue;
       auto it = std::find(copied.begin(), copied.end(), d.source);

@@ -7,6 +7,10 @@
 
 using rt::S;
 
+namespace {
+constexpr int kEscape = 1;
+}
+
 void OpenProgramWindow() {
   CurrentPlatform().OpenWindow(SettingResX, SettingResY, SettingFullScreen != 0, ProgramName);
 }
@@ -68,7 +72,10 @@ void SHOWSCREEN() {
   s.target = nullptr;
   s.smooth = true;
   Pace(platform);
-  if (platform.PumpEvents()) platform.Quit();
+  // Escape (set-1 code 1) quits on every platform, whatever else the platform counts as a
+  // quit request (closing the window, SIGINT, SIGTERM).
+  const bool quit = platform.PumpEvents();
+  if (quit || platform.KeyDown(kEscape)) platform.Quit();
 }
 
 void CREATESCREEN(double surface, double sprite, double width, double height) {

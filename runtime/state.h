@@ -28,7 +28,7 @@ struct State {
   std::map<int, std::shared_ptr<Image>> surfaces;
   std::map<int, Anim> anims;
   std::map<int, std::shared_ptr<Font>> fonts;
-  std::shared_ptr<Font> font;  // the current font (the built-in one until a font is set)
+  std::shared_ptr<Font> font = BuiltinFont();  // the current font
   int fontScale = 1;
 
   // The drawing target: the window (targetId -1) or a surface (null when it was never made).

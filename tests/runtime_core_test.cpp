@@ -132,6 +132,8 @@ TEST_F(RuntimeCore, ShowscreenRunsTheHookStopsAndQuits) {
   headless::RequestQuit();
   EXPECT_THROW(SHOWSCREEN(), headless::QuitRequested);
   EXPECT_NO_THROW(SHOWSCREEN());  // the request is used up
+  headless::SetKey(1, true);      // Escape
+  EXPECT_THROW(SHOWSCREEN(), headless::QuitRequested);
 }
 
 TEST_F(RuntimeCore, KeysAndPadsReadThroughThePlatform) {
@@ -216,6 +218,7 @@ TEST_F(RuntimeCore, UnusableSoundsAndFoldersAreErrorThree) {
   EXPECT_EQ(headless::Errors()[0].code, 3);
   EXPECT_EQ(DOESFILEEXIST((dir / "ok.wav").string()), 1);
   EXPECT_EQ(DOESFILEEXIST((dir / "nothing.png").string()), 0);
+  EXPECT_EQ(DOESFILEEXIST(dir.string()), 0);  // a folder is not a file
   EXPECT_EQ(SETCURRENTDIR(dir.string()), 1);
   EXPECT_EQ(fs::current_path(), dir);
   fs::current_path(before);

@@ -15,10 +15,29 @@ INK = (255, 255, 255)
 DARK = (24, 14, 34)
 
 
-def _mask(ch, scale):
+def _scale2x(m):
+    """Doubles a mask, rounding off diagonal steps (the EPX rule), so large
+    letters get smooth slopes instead of staircases."""
+    p = np.pad(m, 1)
+    P = p[1:-1, 1:-1]
+    A, D = p[:-2, 1:-1], p[2:, 1:-1]  # above, below
+    C, B = p[1:-1, :-2], p[1:-1, 2:]  # left, right
+    out = np.zeros((m.shape[0] * 2, m.shape[1] * 2), dtype=bool)
+    out[0::2, 0::2] = np.where((C == A) & (C != D) & (A != B), A, P)
+    out[0::2, 1::2] = np.where((A == B) & (A != C) & (B != D), B, P)
+    out[1::2, 0::2] = np.where((D == C) & (D != B) & (C != A), C, P)
+    out[1::2, 1::2] = np.where((B == D) & (B != A) & (D != C), D, P)
+    return out
+
+
+def _mask(ch, scale, smooth=0):
+    """The glyph scaled up: `smooth` doublings by the EPX rule, the rest by plain blocks."""
     g = np.array(glyphs.glyph(ch), dtype=bool).reshape(glyphs.ROWS, -1)
     if g.size == 0:
         return g
+    for _ in range(smooth):
+        g = _scale2x(g)
+        scale //= 2
     return np.kron(g, np.ones((scale, scale), dtype=bool))
 
 
@@ -32,6 +51,26 @@ def _dilate(mask, radius, shape="square"):
                 continue
             out[radius + dy : radius + dy + h, radius + dx : radius + dx + w] |= mask
     return out
+
+
+def _erode(mask, radius):
+    return ~_dilate(~np.pad(mask, radius, constant_values=False), radius, "round")[
+        2 * radius : -2 * radius, 2 * radius : -2 * radius
+    ]
+
+
+def _rounded(mask, radius):
+    """Rounds a blocky mask: a closing joins pixels that meet only at a corner
+    (so slopes become solid strokes) and an opening rounds the outer corners."""
+    r = radius
+
+    def grow(m):
+        return _dilate(m, r, "round")[r:-r, r:-r]
+
+    p = np.pad(mask, 2 * r)
+    closed = _erode(grow(p), r)
+    opened = grow(_erode(closed, r))
+    return opened[2 * r : -2 * r, 2 * r : -2 * r]
 
 
 def _sheet(cell):
@@ -74,7 +113,7 @@ def font16():
     sheet = _sheet(cell)
     grad = _gradient(14, (255, 255, 255), (255, 214, 120))
     for i, ch in enumerate(glyphs.characters()):
-        m = _mask(ch, 2)
+        m = _mask(ch, 2, smooth=1)
         if m.size == 0:
             continue
         h, w = m.shape
@@ -97,7 +136,7 @@ def font64():
     h = glyphs.ROWS * scale
     grad = _gradient(h, (255, 250, 170), (255, 120, 24))
     for i, ch in enumerate(glyphs.characters()):
-        m = _mask(ch, scale)
+        m = _rounded(_mask(ch, scale, smooth=2), 2)
         if m.size == 0:
             continue
         _, w = m.shape
@@ -108,19 +147,15 @@ def font64():
         pic[: h + 2 * ring, : w + 2 * ring][outline] = (*DARK, 255)
         inner = pic[ring : ring + h, ring : ring + w]
         colours = np.repeat(grad[:, None, :], w, axis=1)
-        # Bevel: light along the top and left of each stroke, dark along the bottom and right.
+        # A bright lip along the top of every stroke and a darker rim under it.
         up = np.zeros_like(m)
-        up[2:, :] = m[:-2, :]
-        left = np.zeros_like(m)
-        left[:, 2:] = m[:, :-2]
+        up[3:, :] = m[:-3, :]
         down = np.zeros_like(m)
-        down[:-2, :] = m[2:, :]
-        right = np.zeros_like(m)
-        right[:, :-2] = m[:, 2:]
-        light = m & (~up | ~left)
-        dark = m & (~down | ~right) & ~light
-        colours = np.where(light[..., None], 255 - (255 - colours) * 0.35, colours)
-        colours = np.where(dark[..., None], colours * 0.72, colours)
+        down[:-3, :] = m[3:, :]
+        light = m & ~up
+        dark = m & ~down & ~light
+        colours = np.where(light[..., None], 255 - (255 - colours) * 0.3, colours)
+        colours = np.where(dark[..., None], colours * 0.75, colours)
         inner[m, :3] = colours[m].round().clip(0, 255).astype(np.uint8)
         inner[m, 3] = 255
         _place(sheet, cell, i, pic)

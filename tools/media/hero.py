@@ -23,7 +23,7 @@ COLOURS = [
     (84, 200, 72),
     (60, 206, 224),
     (76, 116, 246),
-    (164, 150, 136),
+    (186, 174, 158),
     (236, 100, 206),
 ]
 OUTLINE = (22, 14, 30)
@@ -144,7 +144,7 @@ def _outfits():
     body = S().ellipse(1, 1, 30, 14)
     stem = S().rrect(10, 13, 21, 27, 3).rrect(7, 18, 10, 23, 1).rrect(21, 18, 24, 23, 1)
     feet = S().ellipse(7, 26, 14, 30).ellipse(17, 26, 24, 30)
-    spots = S().ellipse(4, 5, 8, 9).ellipse(12, 2, 17, 6).ellipse(21, 4, 26, 9).ellipse(14, 9, 17, 11)
+    spots = S().ellipse(5, 5, 8, 8).ellipse(13, 2, 17, 5).ellipse(22, 5, 25, 8)
 
     def face1(rgba):
         _eyes(rgba, 12, 17, 2)

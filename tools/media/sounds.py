@@ -78,13 +78,14 @@ def pickup(k):
 
 
 def pebble_drop():
-    """The hit: a low thump with a crack of noise on top."""
-    n = int(0.35 * RATE)
-    f = 180 * np.exp(-np.arange(n) / RATE * 18) + 45
-    thump = s.sine(s.phase(f, n)) * s.env_ad(n, 0.001, 9)
-    crack = s.lowpass(s.noise(n, 30), 3500) * s.env_ad(n, 0.0005, 40) * 2.5
-    x = np.tanh((thump * 1.4 + crack) * 1.6)
-    return x
+    """The hit: a hard knock falling in pitch, a crack of noise and a low body."""
+    n = int(0.28 * RATE)
+    t = np.arange(n) / RATE
+    f = 90 + 520 * np.exp(-t * 40)
+    knock = s.triangle(s.phase(f, n)) * s.env_ad(n, 0.0005, 16)
+    body = s.sine(s.phase(70 + 60 * np.exp(-t * 25), n)) * s.env_ad(n, 0.001, 11)
+    crack = s.lowpass(s.noise(n, 30), 5000) * s.env_ad(n, 0.0003, 60)
+    return np.tanh((knock + 0.8 * body + 1.2 * crack) * 1.8)
 
 
 def voice_over(workdir):
@@ -95,7 +96,7 @@ def voice_over(workdir):
         raw = os.path.join(workdir, f"vo{i}.wav")
         subprocess.run(
             ["espeak-ng", "-v", variant, "-s", str(speed), "-p", str(pitch), "-a", "200",
-             "-w", raw, "Brack, wen!"],
+             "-w", raw, "[[br'akw,En]]"],
             check=True,
         )
         x, rate = s.read_wav(raw)
