@@ -4,7 +4,7 @@
 
 #include <climits>
 #include <cstdio>
-#include <string>
+#include <cstring>
 
 #include "frame/main.h"
 #include "runtime/platform.h"
@@ -16,13 +16,14 @@ namespace {
 // Media/ lies beside the program, so the program's own folder is the working folder,
 // wherever it was started from.
 void WorkInProgramFolder() {
-  char path[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  char folder[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", folder, sizeof folder - 1);
   if (length <= 0) return;
-  std::string exe(path, size_t(length));
-  std::string folder = exe.substr(0, exe.find_last_of('/'));
-  if (folder.empty()) folder = "/";
-  if (chdir(folder.c_str()) != 0) std::perror(folder.c_str());
+  folder[length] = '\0';
+  char* slash = std::strrchr(folder, '/');
+  if (!slash) return;
+  slash[slash == folder ? 1 : 0] = '\0';
+  if (chdir(folder) != 0) std::perror(folder);
 }
 
 }  // namespace

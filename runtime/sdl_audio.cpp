@@ -150,7 +150,7 @@ void SdlAudio::PlayMusic(const std::string& path, bool repeat) {
   StopMusic();
   s.music = Mix_LoadMUS(path.c_str());
   if (!s.music) {
-    ReportError(3, path);
+    ReportError(3, "cannot load " + path);
     return;
   }
   // -1 repeats for ever; 1 plays the piece through once.

@@ -12,6 +12,11 @@
 
 namespace {
 
+struct Counters {
+  double up, down, left, right, fire1, fire2;
+  bool operator==(const Counters&) const = default;
+};
+
 class ReadInputsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -28,10 +33,6 @@ class ReadInputsTest : public ::testing::Test {
     ReadInputs();
   }
 
-  struct Counters {
-    double up, down, left, right, fire1, fire2;
-    bool operator==(const Counters&) const = default;
-  };
   static Counters Of(int source) {
     const TYPEinp& in = Inp[source];
     return {in.Up, in.Down, in.Left, in.Right, in.Fire1, in.Fire2};

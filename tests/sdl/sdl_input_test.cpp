@@ -361,12 +361,13 @@ TEST_F(SdlRuntimeInput, SeventhPadIsIgnored) {
   Axis(6, 0, -32768);
   Axis(6, 3, -32768);
   Button(5, 1, true);
+  PushKey(SDL_SCANCODE_B, true);  // the sixth pad counts together with the B key
   CurrentPlatform().PumpEvents();
   ASSERT_NO_THROW(ReadInputs());
   for (int p = 0; p < 6; ++p) {
     const TYPEinp& in = Inp[p];
     EXPECT_EQ(in.Fire1 + in.Left + in.Right + in.Up + in.Down, 0) << p;
-    EXPECT_EQ(in.Fire2, p == 5 ? InpJustPressed : InpNotPressed) << p;
+    EXPECT_EQ(in.Fire2, p == 5 ? InpHeld : InpNotPressed) << p;
   }
 }
 

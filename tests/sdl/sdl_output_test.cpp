@@ -157,7 +157,7 @@ TEST(SdlQuit, EndsTheProgramWithStatusZero) {
 std::string WriteTone(const fs::path& path, double seconds) {
   const int rate = 22050;
   const int samples = int(rate * seconds);
-  std::vector<int16_t> data(size_t(samples));
+  std::vector<int16_t> data(static_cast<size_t>(samples));
   for (int i = 0; i < samples; ++i) data[size_t(i)] = int16_t(8000 * std::sin(i * 0.05));
   std::ofstream out(path, std::ios::binary);
   auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
