@@ -60,6 +60,9 @@ class Platform {
 // The platform under the operations. The SDL entry point or headless::Start installs one.
 Platform& CurrentPlatform();
 void InstallPlatform(std::unique_ptr<Platform> platform);
+// Opens the first window from the project settings (size, fullscreen, ProgramName as the
+// title); the entry point calls it after ProjectDefaults.
+void OpenProgramWindow();
 
 // Error reports: one line on standard error naming the file; the headless platform also
 // keeps them for tests.
