@@ -1,6 +1,5 @@
-#include "frame/input.h"
-
 #include "frame/data.h"
+#include "frame/input.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "frame/main.h"
 #include "runtime/platform.h"
 #include "runtime/platform_sdl.h"
+#include "runtime/rng.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -31,8 +32,9 @@ void WorkInProgramFolder() {
 int main() {
   WorkInProgramFolder();
   ProjectDefaults();
+  SeedRndFromClock();
   InstallPlatform(MakeSdlPlatform());
-  CurrentPlatform().OpenWindow(SettingResX, SettingResY, SettingFullScreen != 0, ProgramName);
+  OpenProgramWindow();
   __MainGameSub_();
   CurrentPlatform().Quit();
 }

@@ -54,10 +54,13 @@ TEST_F(ReadInputsTest, CounterStepsThroughPressHoldAndRelease) {
       {"released and pressed again", {true, true, false, true, true}, {1, 2, 0, 1, 2}},
   };
   for (const Case& c : cases) {
+    headless::SetKey(24, false);
+    headless::SetPadButton(0, 2, false);
+    Frame();  // each case starts from a let-go control
     std::vector<double> key, button;
     for (bool active : c.active) {
-      headless::SetKey(24, active);              // O: fire 1 of the arrow keys
-      headless::SetPadButton(0, 2, active);      // button 2: fire 1 of pad 0
+      headless::SetKey(24, active);          // O: fire 1 of the arrow keys
+      headless::SetPadButton(0, 2, active);  // button 2: fire 1 of pad 0
       Frame();
       key.push_back(Inp[InpArrowKeys].Fire1);
       button.push_back(Inp[InpPad0].Fire1);
@@ -99,9 +102,8 @@ TEST_F(ReadInputsTest, ButtonsZeroTwoFourFireOneAndOneThreeFiveFireTwo) {
     double fire1, fire2;
   };
   const Case cases[] = {
-      {{0}, 1, 0},    {{2}, 1, 0}, {{4}, 1, 0},    {{1}, 0, 1},          {{3}, 0, 1},
-      {{5}, 0, 1},    {{6}, 0, 0}, {{7}, 0, 0},    {{0, 4}, 1, 0},       {{0, 1}, 1, 1},
-      {{2, 3, 4, 5}, 1, 1},
+      {{0}, 1, 0}, {{2}, 1, 0}, {{4}, 1, 0},    {{1}, 0, 1},    {{3}, 0, 1},          {{5}, 0, 1},
+      {{6}, 0, 0}, {{7}, 0, 0}, {{0, 4}, 1, 0}, {{0, 1}, 1, 1}, {{2, 3, 4, 5}, 1, 1},
   };
   for (const Case& c : cases) {
     for (int b = 0; b < 8; ++b) headless::SetPadButton(0, b, false);
@@ -117,7 +119,7 @@ TEST_F(ReadInputsTest, ButtonsZeroTwoFourFireOneAndOneThreeFiveFireTwo) {
 struct DirectionCase {
   std::string name;
   double x, y, rx, ry;
-  int hat;  // degrees, -1 centred
+  int hat;                   // degrees, -1 centred
   Counters leftStickAndHat;  // up, down, left, right (fire unused)
   Counters rightStick;
 };

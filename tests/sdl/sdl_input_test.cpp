@@ -35,8 +35,8 @@ class SdlInput : public ::testing::Test {
   // Pads attached before the platform starts are the ones it counts.
   void AttachPads(const std::vector<PadShape>& shapes) {
     for (const PadShape& s : shapes) {
-      int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, s.axes, s.buttons,
-                                            s.hats);
+      int index =
+          SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, s.axes, s.buttons, s.hats);
       ASSERT_GE(index, 0) << SDL_GetError();
       SDL_Joystick* j = SDL_JoystickOpen(index);
       ASSERT_NE(j, nullptr) << SDL_GetError();
@@ -75,7 +75,10 @@ TEST_F(SdlInput, AxesAreScaledToPlusMinusOneWithoutDeadZone) {
     Sint16 raw;
     double expected;
   };
-  const Case cases[] = {{32767, 1.0}, {-32768, -1.0}, {-32767, -1.0}, {0, 0.0},
+  const Case cases[] = {{32767, 1.0},
+                        {-32768, -1.0},
+                        {-32767, -1.0},
+                        {0, 0.0},
                         {29491, 29491 / 32767.0},  // just below 0.9
                         {29492, 29492 / 32767.0},  // just above
                         {1, 1 / 32767.0}};
@@ -155,29 +158,52 @@ TEST_F(SdlInput, KeysReadBySetOneCode) {
   };
   // The game's twelve keys, then a sample of the rest of the table.
   const Key keys[] = {
-      {200, SDL_SCANCODE_UP},      {208, SDL_SCANCODE_DOWN},
-      {203, SDL_SCANCODE_LEFT},    {205, SDL_SCANCODE_RIGHT},
-      {24, SDL_SCANCODE_O},        {25, SDL_SCANCODE_P},
-      {17, SDL_SCANCODE_W},        {31, SDL_SCANCODE_S},
-      {30, SDL_SCANCODE_A},        {32, SDL_SCANCODE_D},
-      {47, SDL_SCANCODE_V},        {48, SDL_SCANCODE_B},
-      {2, SDL_SCANCODE_1},         {11, SDL_SCANCODE_0},
-      {14, SDL_SCANCODE_BACKSPACE}, {28, SDL_SCANCODE_RETURN},
-      {29, SDL_SCANCODE_LCTRL},    {157, SDL_SCANCODE_RCTRL},
-      {42, SDL_SCANCODE_LSHIFT},   {54, SDL_SCANCODE_RSHIFT},
-      {56, SDL_SCANCODE_LALT},     {184, SDL_SCANCODE_RALT},
-      {41, SDL_SCANCODE_GRAVE},    {43, SDL_SCANCODE_BACKSLASH},
-      {86, SDL_SCANCODE_NONUSBACKSLASH}, {57, SDL_SCANCODE_SPACE},
-      {59, SDL_SCANCODE_F1},       {68, SDL_SCANCODE_F10},
-      {87, SDL_SCANCODE_F11},      {88, SDL_SCANCODE_F12},
-      {55, SDL_SCANCODE_KP_MULTIPLY}, {71, SDL_SCANCODE_KP_7},
-      {82, SDL_SCANCODE_KP_0},     {83, SDL_SCANCODE_KP_PERIOD},
-      {156, SDL_SCANCODE_KP_ENTER}, {181, SDL_SCANCODE_KP_DIVIDE},
-      {199, SDL_SCANCODE_HOME},    {207, SDL_SCANCODE_END},
-      {201, SDL_SCANCODE_PAGEUP},  {209, SDL_SCANCODE_PAGEDOWN},
-      {210, SDL_SCANCODE_INSERT},  {211, SDL_SCANCODE_DELETE},
-      {183, SDL_SCANCODE_PRINTSCREEN}, {197, SDL_SCANCODE_PAUSE},
-      {219, SDL_SCANCODE_LGUI},    {221, SDL_SCANCODE_APPLICATION},
+      {200, SDL_SCANCODE_UP},
+      {208, SDL_SCANCODE_DOWN},
+      {203, SDL_SCANCODE_LEFT},
+      {205, SDL_SCANCODE_RIGHT},
+      {24, SDL_SCANCODE_O},
+      {25, SDL_SCANCODE_P},
+      {17, SDL_SCANCODE_W},
+      {31, SDL_SCANCODE_S},
+      {30, SDL_SCANCODE_A},
+      {32, SDL_SCANCODE_D},
+      {47, SDL_SCANCODE_V},
+      {48, SDL_SCANCODE_B},
+      {2, SDL_SCANCODE_1},
+      {11, SDL_SCANCODE_0},
+      {14, SDL_SCANCODE_BACKSPACE},
+      {28, SDL_SCANCODE_RETURN},
+      {29, SDL_SCANCODE_LCTRL},
+      {157, SDL_SCANCODE_RCTRL},
+      {42, SDL_SCANCODE_LSHIFT},
+      {54, SDL_SCANCODE_RSHIFT},
+      {56, SDL_SCANCODE_LALT},
+      {184, SDL_SCANCODE_RALT},
+      {41, SDL_SCANCODE_GRAVE},
+      {43, SDL_SCANCODE_BACKSLASH},
+      {86, SDL_SCANCODE_NONUSBACKSLASH},
+      {57, SDL_SCANCODE_SPACE},
+      {59, SDL_SCANCODE_F1},
+      {68, SDL_SCANCODE_F10},
+      {87, SDL_SCANCODE_F11},
+      {88, SDL_SCANCODE_F12},
+      {55, SDL_SCANCODE_KP_MULTIPLY},
+      {71, SDL_SCANCODE_KP_7},
+      {82, SDL_SCANCODE_KP_0},
+      {83, SDL_SCANCODE_KP_PERIOD},
+      {156, SDL_SCANCODE_KP_ENTER},
+      {181, SDL_SCANCODE_KP_DIVIDE},
+      {199, SDL_SCANCODE_HOME},
+      {207, SDL_SCANCODE_END},
+      {201, SDL_SCANCODE_PAGEUP},
+      {209, SDL_SCANCODE_PAGEDOWN},
+      {210, SDL_SCANCODE_INSERT},
+      {211, SDL_SCANCODE_DELETE},
+      {183, SDL_SCANCODE_PRINTSCREEN},
+      {197, SDL_SCANCODE_PAUSE},
+      {219, SDL_SCANCODE_LGUI},
+      {221, SDL_SCANCODE_APPLICATION},
   };
   EXPECT_EQ(SdlScancodeOfSetOne(1), SDL_SCANCODE_ESCAPE);  // pressing it would quit
   for (const Key& k : keys) {
@@ -301,9 +327,10 @@ TEST_F(SdlRuntimeInput, HatDirections) {
     Uint8 hat;
     int x, y;
   };
-  const Case cases[] = {{SDL_HAT_CENTERED, 0, 0}, {SDL_HAT_UP, 0, -1},       {SDL_HAT_RIGHTUP, 1, -1},
-                        {SDL_HAT_RIGHT, 1, 0},     {SDL_HAT_RIGHTDOWN, 1, 1}, {SDL_HAT_DOWN, 0, 1},
-                        {SDL_HAT_LEFTDOWN, -1, 1}, {SDL_HAT_LEFT, -1, 0},     {SDL_HAT_LEFTUP, -1, -1}};
+  const Case cases[] = {
+      {SDL_HAT_CENTERED, 0, 0},  {SDL_HAT_UP, 0, -1},       {SDL_HAT_RIGHTUP, 1, -1},
+      {SDL_HAT_RIGHT, 1, 0},     {SDL_HAT_RIGHTDOWN, 1, 1}, {SDL_HAT_DOWN, 0, 1},
+      {SDL_HAT_LEFTDOWN, -1, 1}, {SDL_HAT_LEFT, -1, 0},     {SDL_HAT_LEFTUP, -1, -1}};
   for (const Case& c : cases) {
     Hat(0, c.hat);
     CurrentPlatform().PumpEvents();
@@ -326,11 +353,11 @@ TEST_F(SdlRuntimeInput, KeyAfterPumping) {
 TEST_F(SdlRuntimeInput, ReadInputsFromVirtualPadsAndKeys) {
   AttachPads({{}, {}, {}, {}, {}});
   StartRuntime();
-  Button(0, 4, true);                      // fire 1
-  Axis(2, 0, -32768);                      // left stick left
-  Hat(3, SDL_HAT_DOWN);                    // hat down
-  Axis(1, 3, 32767);                       // fourth axis right
-  PushKey(SDL_SCANCODE_O, true);           // fifth pad untouched, O held
+  Button(0, 4, true);             // fire 1
+  Axis(2, 0, -32768);             // left stick left
+  Hat(3, SDL_HAT_DOWN);           // hat down
+  Axis(1, 3, 32767);              // fourth axis right
+  PushKey(SDL_SCANCODE_O, true);  // fifth pad untouched, O held
   PushKey(SDL_SCANCODE_B, true);
   CurrentPlatform().PumpEvents();
   ReadInputs();
