@@ -40,6 +40,9 @@ class SdlInput : public ::testing::Test {
       ASSERT_GE(index, 0) << SDL_GetError();
       SDL_Joystick* j = SDL_JoystickOpen(index);
       ASSERT_NE(j, nullptr) << SDL_GetError();
+      // A virtual game controller starts with its triggers (axes 4 and 5) fully out; these
+      // pads start centred, like a plain joystick.
+      for (int axis = 0; axis < s.axes; ++axis) SDL_JoystickSetVirtualAxis(j, axis, 0);
       pads_.push_back(j);
     }
   }
