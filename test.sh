@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
+tools/check-source.sh
 jobs="$(nproc)"
 for preset in release asan; do
   echo "== $preset"

@@ -27,15 +27,15 @@ struct Options {
 // and puts it on the headless platform. Call it at the start of every test.
 void Start(const Options& options = {});
 
-// ---- Inputs (take effect at the next SHOWSCREEN's fresh keyboard state, or at once with Now) ----
-void SetKey(int scanCode, bool down);      // PC set-1 scan code, extended + 128
+// ---- Inputs (take effect at once: the game sees them at its next ReadInputs) ----
+void SetKey(int scanCode, bool down);  // PC set-1 scan code, extended + 128
 void ReleaseAllKeys();
-// Gamepads are counted when Start runs: call SetPadCount before Start's counterpart Reset.
+// Replaces the gamepads (Start leaves none); GETNUMJOYSTICKS counts them from then on.
 void AttachPads(int count, int axes = 6, int buttons = 6, int hats = 1);
-void SetPadAxis(int pad, int axis, double value);   // -1..1
+void SetPadAxis(int pad, int axis, double value);  // -1..1
 void SetPadButton(int pad, int button, bool down);
-void SetPadHat(int pad, int degrees);              // -1 centred, else 0, 45, ... 315
-void UnplugPad(int pad);                           // reads as not pressed from now on
+void SetPadHat(int pad, int degrees);  // -1 centred, else 0, 45, ... 315
+void UnplugPad(int pad);               // reads as not pressed from now on
 
 // ---- Frames ----
 // Called inside every SHOWSCREEN after the frame was shown, with the number of frames
@@ -53,6 +53,8 @@ struct QuitRequested : std::runtime_error {
 };
 long FramesShown();
 double ClockMs();  // the virtual clock, advanced by pacing instead of sleeping
+// Moves the virtual clock on, as if the game had worked that long (for pacing tests).
+void AdvanceClock(double ms);
 
 // ---- Random numbers ----
 // The next RND calls return these values (each clamped to 0..n) before the generator resumes.
@@ -87,13 +89,13 @@ struct ErrorReport {
 };
 const std::vector<SoundCall>& Sounds();
 const std::vector<MusicCall>& Music();
-const std::vector<StretchCall>& Stretches();
+const std::vector<StretchCall>& Stretches();  // STRETCHSPRITE calls
 const std::vector<ErrorReport>& Errors();
 void ClearRecordings();
 
 // ---- Pictures ----
 const Surface& Screen(int surface = 0);  // an off-screen surface
-const Surface& Window();                  // the window's picture as last shown
+const Surface& Window();                 // the window's picture as last shown
 int WindowWidth();
 int WindowHeight();
 std::string WindowTitle();

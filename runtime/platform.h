@@ -37,8 +37,8 @@ class Platform {
 
   // Takes a fresh keyboard and pad state; true when the user asked to quit.
   virtual bool PumpEvents() = 0;
-  virtual bool KeyDown(int setOneCode) = 0;  // PC set-1 scan code, extended + 128
-  virtual int PadCount() = 0;                 // counted once, when the platform started
+  virtual bool KeyDown(int setOneCode) = 0;       // PC set-1 scan code, extended + 128
+  virtual int PadCount() = 0;                     // counted once, when the platform started
   virtual double PadAxis(int pad, int axis) = 0;  // -1..1; 0 for a missing pad or axis
   virtual bool PadButton(int pad, int button) = 0;
   virtual int PadHat(int pad) = 0;  // Hat* bits of the first hat; 0 when missing
@@ -60,6 +60,9 @@ class Platform {
 // The platform under the operations. The SDL entry point or headless::Start installs one.
 Platform& CurrentPlatform();
 void InstallPlatform(std::unique_ptr<Platform> platform);
+// Opens the first window from the project settings (size, fullscreen, ProgramName as the
+// title); the entry point calls it after ProjectDefaults.
+void OpenProgramWindow();
 
 // Error reports: one line on standard error naming the file; the headless platform also
 // keeps them for tests.

@@ -10,13 +10,13 @@
 #include "runtime/array.h"
 
 // ---- Project settings, written by the game's ProjectDefaults before the window opens ----
-extern int SettingResX;        // width of the first window
-extern int SettingResY;        // height of the first window
-extern int SettingFullScreen;  // 0 windowed
-extern int SettingMultiSample; // 0 no multisampling
-extern int SettingFrameRate;   // frames per second until LIMITFPS
-extern int SettingDebug;       // 0 debug output off
-extern int SettingWantMouse;   // 0 the mouse is not captured
+extern int SettingResX;          // width of the first window
+extern int SettingResY;          // height of the first window
+extern int SettingFullScreen;    // 0 windowed
+extern int SettingMultiSample;   // 0 no multisampling
+extern int SettingFrameRate;     // frames per second until LIMITFPS
+extern int SettingDebug;         // 0 debug output off
+extern int SettingWantMouse;     // 0 the mouse is not captured
 extern std::string ProgramName;  // the application name, shown as the window title
 
 // ---- Screen and frame ----
@@ -33,7 +33,8 @@ void LIMITFPS(double fps, double vsync);
 // a quit request (Escape, closing the window, SIGINT, SIGTERM), ends any off-screen
 // target and turns smoothing back on.
 void SHOWSCREEN();
-// Makes surface `surface` anew as a w-by-h picture (transparent black) that is also sprite `sprite`.
+// Makes surface `surface` anew as a w-by-h picture (transparent black) that is also sprite
+// `sprite`.
 void CREATESCREEN(double surface, double sprite, double width, double height);
 // -1: later drawing goes to the window; 0 and up: to that surface.
 void USESCREEN(double surface);

@@ -1,6 +1,7 @@
 // Software pictures: the surfaces, sprites, animation strips and font pages of the runtime.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,7 +12,8 @@ struct Surface {
   std::vector<uint32_t> pixels;
 
   Surface() = default;
-  Surface(int w, int h, uint32_t fill = 0) : width(w), height(h), pixels(size_t(w) * size_t(h), fill) {}
+  Surface(int w, int h, uint32_t fill = 0)
+      : width(w), height(h), pixels(size_t(w) * size_t(h), fill) {}
 
   bool Empty() const { return width <= 0 || height <= 0; }
   uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }

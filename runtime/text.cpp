@@ -1,0 +1,53 @@
+#include <algorithm>
+
+// Fonts and text: LOADFONT, SETFONT, PRINT and LEN.
+#include "runtime/png_load.h"
+#include "runtime/runtime.h"
+#include "runtime/state.h"
+
+using rt::S;
+
+void LOADFONT(const std::string& path, double slot) {
+  Surface page;
+  std::shared_ptr<Font> font;
+  if (LoadPng(path, page)) font = MakeFont(page);
+  if (!font) {
+    ReportError(3, "cannot load " + path);
+    font = BuiltinFont();
+  }
+  S().fonts[INT(slot)] = font;
+  S().font = font;
+  S().fontScale = 1;
+}
+
+void SETFONT(double slot, double scale) {
+  auto& fonts = S().fonts;
+  auto it = fonts.find(INT(slot));
+  S().font = it == fonts.end() ? BuiltinFont() : it->second;
+  S().fontScale = std::clamp(INT(scale), 1, 64);
+}
+
+void PRINT(const std::string& text, double x, double y, double kerning) {
+  const Font& font = *S().font;
+  const bool kerned = INT(kerning) != 0;
+  const int scale = S().fontScale;
+  int64_t pen = INT(x);
+  const int top = INT(y);
+  for (unsigned char c : text) {
+    const Font::Glyph& g = font.For(c);
+    if (pen > 1 << 30) break;  // nothing further could be on any picture
+    if (g.first >= 0) {
+      const int left = int(kerned ? pen - int64_t(g.first) * scale : pen);
+      rt::DrawToTarget(g.cell, left, top, font.cellWidth * scale, font.cellHeight * scale);
+    }
+    pen += int64_t(font.Advance(g, kerned)) * scale;
+  }
+}
+
+int LEN(const std::string& text, double kerning) {
+  if (INT(kerning) == 0) return int(text.size());
+  const Font& font = *S().font;
+  int64_t width = 0;
+  for (unsigned char c : text) width += int64_t(font.Advance(font.For(c), true)) * S().fontScale;
+  return int(std::min<int64_t>(width, 2147483647));
+}

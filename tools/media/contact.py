@@ -1,0 +1,95 @@
+"""A contact sheet of every picture the generator makes, for looking at."""
+
+import numpy as np
+from PIL import Image, ImageDraw
+
+
+def _text(sheet, font, text, x, y):
+    """Prints with one of our own font sheets, kerned, as the game does."""
+    cw, ch = font.width // 16, font.height // 6
+    a = np.array(font)
+    for c in text:
+        i = ord(c) - 32 if 32 <= ord(c) <= 126 else ord("?") - 32
+        cell = a[(i // 16) * ch : (i // 16 + 1) * ch, (i % 16) * cw : (i % 16 + 1) * cw]
+        cols = np.nonzero(cell[..., 3].any(axis=0))[0]
+        if cols.size == 0:
+            x += cw // 2
+            continue
+        glyph = Image.fromarray(cell[:, cols[0] : cols[-1] + 1])
+        sheet.alpha_composite(glyph, (x, y))
+        x += cols[-1] - cols[0] + 1 + max(1, cw // 8)
+    return x
+
+
+def sheet(pics):
+    """pics: the generated images by file name."""
+    font, font8, font64 = pics["font.png"], pics["font8.png"], pics["font64.png"]
+    hero, bg, tile = pics["hero.png"], pics["starburst.png"], pics["platform.png"]
+    out = Image.new("RGBA", (1320, 1700), (90, 90, 96, 255))
+
+    # The strip, twice enlarged, each frame labelled with its number.
+    grid = Image.new("RGBA", (10 * 72, 8 * 80), (0, 0, 0, 0))
+    for f in range(80):
+        fr = hero.crop(((f % 10) * 32, (f // 10) * 32, (f % 10) * 32 + 32, (f // 10) * 32 + 32))
+        x, y = (f % 10) * 72, (f // 10) * 80
+        grid.paste((60, 40, 90, 255), (x, y + 12, x + 64, y + 76))
+        grid.alpha_composite(fr.resize((64, 64), Image.NEAREST), (x, y + 12))
+        _text(grid, font8, str(f), x + 2, y + 2)
+    out.alpha_composite(grid, (8, 8))
+
+    # Mixed cards (layer 0 of one row, layer 1 of another) on the background, at 2x.
+    cards = bg.convert("RGBA").crop((0, 0, 320, 80))
+    for i in range(10):
+        o, c1, c2 = i % 5, i % 8, (i * 3 + 2) % 8
+        x, y = 8 + i * 30, 20
+        ImageDraw.Draw(cards).rectangle((x - 2, y + 2, x + 29, y + 33), fill=(48, 48, 48))
+        ImageDraw.Draw(cards).rectangle((x - 1, y + 1, x + 30, y + 32), fill=(112, 112, 112))
+        for f in (c1 * 10 + o * 2, c2 * 10 + o * 2 + 1):
+            fr = hero.crop(((f % 10) * 32, (f // 10) * 32, (f % 10) * 32 + 32, (f // 10) * 32 + 32))
+            cards.alpha_composite(fr, (x, y))
+        _text(cards, font8, "20", x, y)
+    out.alpha_composite(cards.resize((640, 160), Image.NEAREST), (8, 660))
+
+    # The three fonts: their sheets and sample lines.
+    out.alpha_composite(font8.resize((256, 96), Image.NEAREST), (740, 8))
+    out.alpha_composite(font, (740, 120))
+    out.alpha_composite(font64.resize((512, 192), Image.NEAREST), (740, 230))
+
+    # The background with a row of tiles, pebbles, a card and the texts the game prints.
+    scene = bg.convert("RGBA")
+    for c in range(20):
+        scene.alpha_composite(tile.convert("RGBA"), (c * 32, 384))
+        scene.alpha_composite(tile.convert("RGBA"), (c * 32, 0))
+    for c in range(6, 13):
+        scene.alpha_composite(tile.convert("RGBA"), (c * 32, 256))
+    peb = hero.crop((64, 192, 96, 224)).resize((16, 32), Image.NEAREST)
+    sd = ImageDraw.Draw(scene)
+    for px in (210, 240, 262, 300):
+        sd.rectangle((px - 2, 242, px + 13, 257), fill=(48, 48, 48))
+        sd.rectangle((px - 1, 241, px + 14, 256), fill=(112, 112, 112))
+        scene.alpha_composite(peb, (px, 240))
+    for p in range(4):
+        x = 160 * p + 64
+        sd.rectangle((x - 2, 162, x + 29, 193), fill=(48, 48, 48))
+        sd.rectangle((x - 1, 161, x + 30, 192), fill=(112, 112, 112))
+        for f in ((p * 2) * 10 + p * 2, ((p * 2 + 3) % 8) * 10 + p * 2 + 1):
+            fr = hero.crop(((f % 10) * 32, (f // 10) * 32, (f % 10) * 32 + 32, (f // 10) * 32 + 32))
+            scene.alpha_composite(fr, (x, 160))
+        _text(scene, font, "Name 12", 160 * p + 24, 224)
+        for row, c in ((256, p * 2), (272, (p * 2 + 3) % 8)):
+            sw = hero.crop((64, c * 32, 96, c * 32 + 32))
+            scene.alpha_composite(sw, (160 * p + 120, row))
+    _text(scene, font, "-= BRACKWEN =-", 24, 24)
+    _text(scene, font8, "Controls: WASD+VB, ~+OP, GAMEPADS", 368, 8)
+    _text(scene, font8, "Code: somebody  Art: the quick brown fox jumps", 8, 368)
+    _text(scene, font, "29.97s", 290, 40)
+    _text(scene, font64, "STEADY", 220, 72)
+    _text(scene, font64, "Quentin!!!", 150, 300)
+    out.alpha_composite(scene, (8, 840))
+    _text(out, font, "AaBbCcDdEeFfGgHhIiJjKkLlMm 0123456789", 660, 1250)
+    _text(out, font, "NnOoPpQqRrSsTtUuVvWwXxYyZz ~!?.,:;+-=", 660, 1270)
+    _text(out, font64, "JUDGEMENT", 660, 1300)
+    _text(out, font64, "WINNER 3.0s", 660, 1370)
+    _text(out, font8, "The quick brown fox jumps over the lazy dog. 0123456789 ~", 660, 1450)
+    out.alpha_composite(tile.convert("RGBA").resize((128, 128), Image.NEAREST), (660, 1470))
+    return out.convert("RGB")
