@@ -1,12 +1,15 @@
 // The match picture: what is drawn where, in which order, and which random draws it takes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "frame/data.h"
+#include "frame/main.h"
 #include "frame/present.h"
 #include "match/draw_clock.h"
+#include "match/match.h"
 #include "match/stages.h"
 #include "runtime/headless.h"
 #include "support/pictures.h"
@@ -267,6 +270,62 @@ TEST_F(DrawMatchTest, LaterItemsCoverEarlierOnes) {
   EXPECT_EQ(s.At(325, 220), testpics::FrameColour(2 * 10 + 1 * 2 + 1)) << "slot 1's second layer";
   EXPECT_EQ(s.At(341, 201), testpics::PebbleTop) << "the pebble over the player";
   EXPECT_EQ(s.At(clockX, 40), testpics::GlyphColour('3', 0)) << "the clock over everything";
+}
+
+// One whole frame of a played match, with the game's own media, compared with the picture
+// kept in tests/golden. Any change in how a match frame looks shows up here; when the change
+// is meant, run the tests with BRACKWEN_REGENERATE_GOLDEN=1 and commit the new picture with it.
+TEST(MatchGolden, PlayedFrameLooksAsKept) {
+  headless::Options options;
+  options.seed = 20261212;
+  options.workingFolder = BRACKWEN_BINARY_DIR;
+  headless::Start(options);
+  ArrayRangeThrows = true;
+  ResetGameData();
+  StartUp();
+  for (const headless::ErrorReport& e : headless::Errors()) {
+    ASSERT_EQ(e.what.find("Media/"), std::string::npos) << e.what;
+  }
+
+  // Two players as the title screen hands them over: the cursor keys and the WASD set.
+  const double sources[2] = {InpArrowKeys, InpWasdKeys};
+  for (int p = 0; p < 2; ++p) {
+    Plyr[p].State = PlyrJoined;
+    Plyr[p].InpNum = sources[p];
+    Inp[sources[p]].Owner = p;
+    Plyr[p].Colour1 = 2 + 3 * p;
+    Plyr[p].Colour2 = 4 + p;
+    Plyr[p].Outfit = 1 + 2 * p;
+  }
+  // Both walk to the middle and throw at each other now and then; the frame kept is in the
+  // last three seconds, so it has the large clock and the pebbles the match left lying.
+  headless::OnFrame([](long shown) {
+    long next = shown + 1;
+    headless::SetKey(205, next % 200 < 40);                        // slot 0 right
+    headless::SetKey(203, next % 200 >= 100 && next % 200 < 130);  // slot 0 left
+    headless::SetKey(24, next % 23 == 0);                          // slot 0 fire 1
+    headless::SetKey(200, next % 61 == 0);                         // slot 0 jump
+    headless::SetKey(30, next % 170 < 35);                         // slot 1 left (A)
+    headless::SetKey(32, next % 170 >= 90 && next % 170 < 110);    // slot 1 right (D)
+    headless::SetKey(47, next % 29 == 0);                          // slot 1 fire 1 (V)
+    headless::SetKey(17, next % 47 == 0);                          // slot 1 jump (W)
+  });
+  constexpr long kFrame = 905;
+  headless::StopAfter(kFrame);
+  GameState = GameStateMatch;
+  ASSERT_THROW(MainGame(), headless::StopRun);
+  const Surface& got = headless::Screen(0);
+
+  const std::string path = std::string(BRACKWEN_SOURCE_DIR) + "/tests/golden/match_frame.png";
+  if (std::getenv("BRACKWEN_REGENERATE_GOLDEN") != nullptr) {
+    ASSERT_TRUE(testpics::WritePng(path, got)) << path;
+    GTEST_SKIP() << "golden picture written to " << path;
+  }
+  Surface want = testpics::ReadPng(path);
+  ASSERT_FALSE(want.Empty()) << "no golden picture at " << path;
+  EXPECT_EQ(Difference(got, want), "")
+      << "the match frame changed; if that is meant, regenerate " << path
+      << " (BRACKWEN_REGENERATE_GOLDEN=1) and commit it with the change";
 }
 
 }  // namespace
