@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "runtime/array.h"
 
@@ -66,10 +67,10 @@ void STRETCHANIM(double id, double frame, double x, double y, double width, doub
 // A filled opaque rectangle; colour = red + green*256 + blue*65536.
 void DRAWRECT(double x, double y, double width, double height, double colour);
 // Text in the current font. kerning 0: every character takes one whole cell;
-// kerning 1: every glyph takes its own width.
-void PRINT(const std::string& text, double x, double y, double kerning);
+// kerning 1: every glyph takes its own width. A view, so a literal prints without a copy.
+void PRINT(std::string_view text, double x, double y, double kerning);
 // kerning 0: the number of characters; kerning 1: the kerned width in pixels in the current font.
-int LEN(const std::string& text, double kerning = 0);
+int LEN(std::string_view text, double kerning = 0);
 
 // ---- Sound ----
 // Starts one voice of the slot's voices (the oldest is cut off when all are busy).

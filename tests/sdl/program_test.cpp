@@ -1,0 +1,59 @@
+// The built program, started as a player starts it, on SDL's offscreen video and dummy
+// sound drivers.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits up to `limit` for the child; true with its status when it ended.
+bool WaitFor(pid_t pid, std::chrono::milliseconds limit, int& status) {
+  const auto end = Clock::now() + limit;
+  while (Clock::now() < end) {
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+TEST(Program, RunsAndEndsWithStatusZeroOnSigterm) {
+  const std::string program = BRACKWEN_PROGRAM;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Started from elsewhere: the program must find its Media/ on its own.
+    if (chdir("/") != 0) _exit(120);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDOUT_FILENO);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  int status = 0;
+  // A few frames at 30 per second, after start-up has loaded the media.
+  if (WaitFor(pid, std::chrono::milliseconds(1500), status)) {
+    FAIL() << "the program ended by itself, status " << status;
+  }
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  bool ended = WaitFor(pid, std::chrono::milliseconds(1000), status);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_TRUE(ended) << "still running a second after SIGTERM";
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
