@@ -297,23 +297,25 @@ TEST(MatchGolden, PlayedFrameLooksAsKept) {
     Plyr[p].Colour2 = 4 + p;
     Plyr[p].Outfit = 1 + 2 * p;
   }
-  // Both walk to the middle and throw at each other now and then; the frame kept is in the
-  // last three seconds, so it has the large clock and the pebbles the match left lying.
+  // Both walk about, jump and throw now and then. The frame kept has both players shaking
+  // from hits, one over the other, pebbles in flight and many lying still.
   headless::OnFrame([](long shown) {
     long next = shown + 1;
     headless::SetKey(205, next % 200 < 40);                        // slot 0 right
     headless::SetKey(203, next % 200 >= 100 && next % 200 < 130);  // slot 0 left
-    headless::SetKey(24, next % 23 == 0);                          // slot 0 fire 1
-    headless::SetKey(200, next % 61 == 0);                         // slot 0 jump
+    headless::SetKey(24, next % 61 == 0);                          // slot 0 jump (O)
+    headless::SetKey(25, next % 23 == 0);                          // slot 0 throw (P)
     headless::SetKey(30, next % 170 < 35);                         // slot 1 left (A)
     headless::SetKey(32, next % 170 >= 90 && next % 170 < 110);    // slot 1 right (D)
-    headless::SetKey(47, next % 29 == 0);                          // slot 1 fire 1 (V)
-    headless::SetKey(17, next % 47 == 0);                          // slot 1 jump (W)
+    headless::SetKey(47, next % 47 == 0);                          // slot 1 jump (V)
+    headless::SetKey(48, next % 29 == 0);                          // slot 1 throw (B)
   });
-  constexpr long kFrame = 905;
+  constexpr long kFrame = 750;
   headless::StopAfter(kFrame);
   GameState = GameStateMatch;
   ASSERT_THROW(MainGame(), headless::StopRun);
+  EXPECT_GT(Plyr[0].HitTime, 0);
+  EXPECT_GT(Plyr[1].HitTime, 0);
   const Surface& got = headless::Screen(0);
 
   const std::string path = std::string(BRACKWEN_SOURCE_DIR) + "/tests/golden/match_frame.png";
