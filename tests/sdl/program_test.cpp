@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -28,6 +29,7 @@ bool WaitFor(pid_t pid, std::chrono::milliseconds limit, int& status) {
 
 TEST(Program, RunsAndEndsWithStatusZeroOnSigterm) {
   const std::string program = BRACKWEN_PROGRAM;
+  const std::string errors = ::testing::TempDir() + "brackwen_program_stderr.txt";
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -37,6 +39,8 @@ TEST(Program, RunsAndEndsWithStatusZeroOnSigterm) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     int null = open("/dev/null", O_WRONLY);
     if (null >= 0) dup2(null, STDOUT_FILENO);
+    int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err >= 0) dup2(err, STDERR_FILENO);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(121);
   }
@@ -54,6 +58,11 @@ TEST(Program, RunsAndEndsWithStatusZeroOnSigterm) {
   ASSERT_TRUE(ended) << "still running a second after SIGTERM";
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  // Every font, picture and sound was found beside the program.
+  std::ifstream in(errors);
+  std::string line;
+  while (std::getline(in, line)) EXPECT_EQ(line.find("Media/"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -272,6 +273,8 @@ TEST_F(SdlSound, Mp3MusicDecodes) {
 }
 
 TEST(SdlNoSound, WithoutADeviceEverythingIsSilentButFilesAreStillJudged) {
+  const char* chosen = std::getenv("SDL_AUDIODRIVER");
+  const std::string driver = chosen ? chosen : "dummy";
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   const fs::path folder =
       fs::temp_directory_path() / ("brackwen_sdl_nosound_" + std::to_string(getpid()));
@@ -287,7 +290,7 @@ TEST(SdlNoSound, WithoutADeviceEverythingIsSilentButFilesAreStillJudged) {
     audio.StopMusic();
     EXPECT_FALSE(audio.MusicPlaying());
   }
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
   SDL_Quit();
   fs::remove_all(folder);
 }
