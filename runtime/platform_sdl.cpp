@@ -57,7 +57,8 @@ class SdlPlatform final : public Platform {
     // The platform watches SIGINT and SIGTERM itself, so they end the program through the
     // same clean quit as Escape.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_JOYSTICK) != 0) Fail("SDL");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_JOYSTICK) != 0)
+      Fail("Cannot start SDL");
     started_ = true;
     WatchQuitSignals();
 
