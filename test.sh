@@ -4,12 +4,18 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
+tools/check-source.sh
 jobs="$(nproc)"
 for preset in release asan; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
   ctest --preset "$preset" -j"$jobs"
+  if [ "$preset" = release ]; then
+    # A brief run keeps the benchmarks working; no figure is checked, so a slow machine passes.
+    echo "== benchmarks, brief run"
+    build/release/bench/brackwen_bench --benchmark_min_time=0.01 --benchmark_filter=-BM_SdlPacing
+  fi
 done
 fuzz_seconds="${BRACKWEN_FUZZ_SECONDS:-60}"
 if [ "$fuzz_seconds" -gt 0 ]; then
