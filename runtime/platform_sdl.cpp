@@ -57,7 +57,14 @@ class SdlPlatform final : public Platform {
     // The platform watches SIGINT and SIGTERM itself, so they end the program through the
     // same clean quit as Escape.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_JOYSTICK) != 0) Fail("SDL");
+    // Pads are read through the system's own drivers, which number the axes as the device
+    // reports them (left stick, a trigger, then the right stick as the fourth and fifth
+    // axes). SDL's HIDAPI drivers renumber them as its game controller does, with the right
+    // stick's Y as the fourth axis and a trigger resting at -1 as the fifth, which would make
+    // an untouched pad hold Up under the right-stick rule.
+    SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_JOYSTICK) != 0)
+      Fail("Cannot start SDL");
     started_ = true;
     WatchQuitSignals();
 
@@ -97,6 +104,8 @@ class SdlPlatform final : public Platform {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) Fail("Cannot draw into the window");
+    // Keys are read as keys; text input would let an input method swallow them.
+    SDL_StopTextInput();
     Present({});
   }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -399,6 +400,35 @@ TEST_F(SdlRuntimeInput, SeventhPadIsIgnored) {
     EXPECT_EQ(in.Fire1 + in.Left + in.Right + in.Up + in.Down, 0) << p;
     EXPECT_EQ(in.Fire2, p == 5 ? InpHeld : InpNotPressed) << p;
   }
+}
+
+// A quit request ends the program inside SHOWSCREEN, with status 0.
+void ShowFramesUntilQuit(void (*request)()) {
+  InstallPlatform(MakeSdlPlatform());
+  SettingResX = 64, SettingResY = 40, ProgramName = "Brackwen";
+  OpenProgramWindow();
+  SHOWSCREEN();
+  request();
+  SHOWSCREEN();
+  std::exit(3);  // not reached when the quit is noticed
+}
+
+TEST(SdlShowscreen, QuitRequestsEndTheProgramWithStatusZero) {
+  EXPECT_EXIT(ShowFramesUntilQuit([] {
+                SDL_Event e{};
+                e.type = SDL_KEYDOWN;
+                e.key.state = SDL_PRESSED;
+                e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+                SDL_PushEvent(&e);
+              }),
+              ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ShowFramesUntilQuit([] { std::raise(SIGTERM); }), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ShowFramesUntilQuit([] {
+                SDL_Event e{};
+                e.type = SDL_QUIT;
+                SDL_PushEvent(&e);
+              }),
+              ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -270,6 +273,62 @@ TEST_F(SdlSound, Mp3MusicDecodes) {
     }
   }
   if (found == 0) GTEST_SKIP() << "no MP3 music in " << media;
+}
+
+// What one sound played with this pan and volume puts on the left and right channels, as the
+// peak sample of each, heard through SDL's disk audio driver.
+struct Peaks {
+  int left = 0, right = 0;
+};
+
+Peaks PlayToDisk(const std::string& sound, double pan, double volume, const fs::path& out) {
+  const char* chosen = std::getenv("SDL_AUDIODRIVER");
+  const std::string driver = chosen ? chosen : "dummy";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  {
+    SdlAudio audio;
+    EXPECT_TRUE(audio.Open());
+    EXPECT_TRUE(audio.LoadSound(1, sound, 4));
+    audio.PlaySound(1, pan, volume);
+    SDL_Delay(150);
+  }
+  setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+  SDL_Quit();
+
+  std::ifstream in(out, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Peaks peaks;
+  for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
+    int16_t l, r;
+    std::memcpy(&l, &bytes[i], 2);
+    std::memcpy(&r, &bytes[i + 2], 2);
+    peaks.left = std::max(peaks.left, std::abs(int(l)));
+    peaks.right = std::max(peaks.right, std::abs(int(r)));
+  }
+  return peaks;
+}
+
+TEST(SdlSoundHeard, PanAndVolume) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("brackwen_sdl_heard_" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const std::string tone = WriteTone(folder / "tone.wav", 1.0);  // peak 8000
+  const fs::path out = folder / "out.raw";
+
+  Peaks centre = PlayToDisk(tone, 0, 1, out);
+  EXPECT_NEAR(centre.left, 8000, 400);
+  EXPECT_NEAR(centre.right, 8000, 400);
+  Peaks left = PlayToDisk(tone, -1, 1, out);
+  EXPECT_NEAR(left.left, 8000, 400);
+  EXPECT_EQ(left.right, 0);
+  Peaks right = PlayToDisk(tone, 1, 1, out);
+  EXPECT_EQ(right.left, 0);
+  EXPECT_NEAR(right.right, 8000, 400);
+  Peaks half = PlayToDisk(tone, 0, 0.5, out);
+  EXPECT_NEAR(half.left, 4000, 300);
+  EXPECT_NEAR(half.right, 4000, 300);
+  fs::remove_all(folder);
 }
 
 TEST(SdlNoSound, WithoutADeviceEverythingIsSilentButFilesAreStillJudged) {
