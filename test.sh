@@ -10,4 +10,9 @@ for preset in release asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
   ctest --preset "$preset" -j"$jobs"
+  if [ "$preset" = release ]; then
+    # A brief run keeps the benchmarks working; no figure is checked, so a slow machine passes.
+    echo "== benchmarks, brief run"
+    build/release/bench/brackwen_bench --benchmark_min_time=0.01 --benchmark_filter=-BM_SdlPacing
+  fi
 done

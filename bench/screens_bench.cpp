@@ -7,18 +7,17 @@
 // so a frame here costs only its logic, its drawing and the headless frame end, which keeps
 // a copy of surface 0 for tests to look at; BM_FrameEndOnly measures that last part alone.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <new>
 #include <string>
 
 #include "bench/alloc_count.h"
+#include "bench/bundle.h"
 #include "frame/data.h"
 #include "frame/input.h"
 #include "frame/main.h"
@@ -70,27 +69,6 @@ namespace {
 
 constexpr int kWarmUpFrames = 10;
 constexpr int kCountedFrames = 100;
-
-// A working folder laid out as an application bundle (Contents/Resources/Media, linked to
-// the tree's media), so start-up finds its media the way a player's copy does and reports
-// no missing folder on every start.
-std::string BundleFolder() {
-  static const std::string folder = [] {
-    const auto root =
-        std::filesystem::temp_directory_path() / ("brackwen_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(root / "Contents" / "Resources");
-    std::filesystem::create_directory_symlink(std::filesystem::path(BRACKWEN_SOURCE_DIR) / "Media",
-                                              root / "Contents" / "Resources" / "Media");
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(
-          std::filesystem::temp_directory_path() / ("brackwen_bench_" + std::to_string(getpid())),
-          ignored);
-    });
-    return root.string();
-  }();
-  return folder;
-}
 
 // The game as the program starts it, on the headless platform, with the media of the tree.
 void StartGame() {
