@@ -106,8 +106,8 @@ TEST_F(JudgementTest, TallyCountsToTheBestParticipantAndTheBestWin) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    for (size_t p = 0; p < c.pebbles.size(); ++p) TookPart(int(p), c.pebbles[p], double(p));
-    TookPart(0, c.pebbles[0], InpArrowKeys);
+    TookPart(0, c.pebbles[0], InpArrowKeys);  // the one who presses fire
+    for (size_t p = 1; p < c.pebbles.size(); ++p) TookPart(int(p), c.pebbles[p], double(p));
     long verdict = c.tallyFrames + 1;
     ASSERT_TRUE(Run({{verdict, KeyO, true}}, 400, c.tallyFrames));
 
