@@ -251,6 +251,9 @@ TEST_F(TitleScreenTest, ALonePlayerOnReadyStartsTheMatchAfter120Frames) {
   EXPECT_EQ(run.After(31).readyGoTime, 1);
   EXPECT_EQ(run.After(149).readyGoTime, 119);
   EXPECT_EQ(run.After(149).gameState, GameStateTitle);
+  EXPECT_EQ(run.After(150).optionFlash,
+            run.After(149).optionFlash == 5 ? 0 : run.After(149).optionFlash + 1)
+      << "the last frame is drawn too";
   EXPECT_EQ(run.SoundFrames(SndCountdown), std::vector<long>({60, 90, 120}));
   EXPECT_EQ(run.SoundFrames(SndUiUpDown), std::vector<long>({31}));
 
