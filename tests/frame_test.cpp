@@ -5,6 +5,7 @@
 #include "frame/particles.h"
 #include "frame/present.h"
 #include "runtime/headless.h"
+#include "support/png_fixture.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ TEST_F(FrameTest, WindowFitsNinetyPercentOfTheDesktopWidthWithoutOffsets) {
     int windowW, windowH;
   };
   const Case cases[] = {
-      {1280, 1024, 1152, 1152, 720}, {1280, 600, 1152, 1152, 720}, {1920, 1080, 1728, 1728, 1080},
-      {1366, 768, 1229.4, 1229, 768}, {1024, 768, 921.6, 921, 576},  {1152, 864, 1036.8, 1036, 647},
+      {1280, 1024, 1152, 1152, 720},  {1280, 600, 1152, 1152, 720}, {1920, 1080, 1728, 1728, 1080},
+      {1366, 768, 1229.4, 1229, 768}, {1024, 768, 921.6, 921, 576}, {1152, 864, 1036.8, 1036, 647},
   };
   for (const Case& c : cases) {
     headless::Options options;
@@ -108,6 +109,43 @@ TEST_F(FrameTest, JitteredCardRollsEightTimesVerticalFirst) {
   for (const auto& call : headless::RndLog()) EXPECT_EQ(call.n, 4);
 }
 
+TEST_F(FrameTest, PlainCardDrawsTwoShadowsThenBothLayers) {
+  // A strip of 80 frames in which frame 34 is red on its left half and frame 55 has a blue
+  // 8-by-8 corner; everything else is transparent.
+  const int w = 320, h = 256;
+  std::vector<uint32_t> strip(size_t(w) * h, 0);
+  for (int yy = 0; yy < 32; ++yy) {
+    for (int xx = 0; xx < 16; ++xx) strip[size_t(96 + yy) * w + 128 + xx] = 0xFFFF0000u;
+  }
+  for (int yy = 0; yy < 8; ++yy) {
+    for (int xx = 0; xx < 8; ++xx) strip[size_t(160 + yy) * w + 160 + xx] = 0xFF0000FFu;
+  }
+  auto dir = fixture::TempFolder("card");
+  fixture::WriteRgbaPng(dir / "strip.png", w, h, strip);
+  LOADANIM((dir / "strip.png").string(), AnimHero, 32, 32);
+  CREATESCREEN(0, 0, 640, 400);
+  USESCREEN(0);
+  Plyr[1].Colour1 = 3;
+  Plyr[1].Colour2 = 5;
+  Plyr[1].Outfit = 2;
+  DrawPlayerCard(1, 100, 50, 0);
+  const Surface& s = headless::Screen(0);
+  struct Probe {
+    int x, y;
+    uint32_t colour;
+  };
+  const Probe probes[] = {
+      {100, 50, 0xFF0000FFu},  // second layer on top
+      {110, 60, 0xFFFF0000u},  // first layer
+      {120, 60, 0xFF707070u},  // light shadow through the layers' transparent half
+      {130, 51, 0xFF707070u}, {99, 82, 0xFF707070u}, {98, 83, 0xFF303030u},  {129, 83, 0xFF303030u},
+      {98, 52, 0xFF303030u},  {98, 51, 0x00000000u}, {131, 60, 0x00000000u}, {100, 84, 0x00000000u},
+  };
+  for (const Probe& p : probes) {
+    EXPECT_EQ(s.At(p.x, p.y), p.colour) << "at " << p.x << "," << p.y;
+  }
+}
+
 TEST_F(FrameTest, ParticlesFillTheRingFromSlotOneAndWrap) {
   AddParticle(10, 10, 0.5, 255, 0, 0);
   EXPECT_EQ(ParticleCount, 0);
@@ -148,6 +186,31 @@ TEST_F(FrameTest, ParticleSlowsSidewaysAndLivesSixteenFramesFromLife192) {
   EXPECT_EQ(p.Life, 132);
   DrawParticles();
   EXPECT_EQ(p.Life, 0);
+}
+
+TEST_F(FrameTest, ParticleColourUsesTheLowestEightBitsOfEachChannel) {
+  CREATESCREEN(0, 0, 640, 400);
+  USESCREEN(0);
+  struct Case {
+    double red;
+    uint32_t pixel;
+  };
+  const Case cases[] = {{256, 0xFF000000u}, {-1, 0xFFFF0000u}, {12.7, 0xFF0C0000u}};
+  int slot = 0;
+  for (const Case& c : cases) {
+    TYPEparticle& p = Particle[slot];
+    p.Life = 200;
+    p.X = 10 + 10 * slot;
+    p.Y = 10;
+    p.Red = c.red;
+    p.YSpeed = 1;
+    ++slot;
+  }
+  DrawParticles();
+  for (int i = 0; i < slot; ++i) {
+    EXPECT_EQ(headless::Screen(0).At(10 + 10 * i, 10), cases[i].pixel) << cases[i].red;
+    EXPECT_EQ(headless::Screen(0).At(11 + 10 * i, 11), cases[i].pixel) << cases[i].red;
+  }
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ TEST_F(MatchSetUpTest, PlacesAllFourSlotsAndKeepsOnlyDownwardSpeedAndImmunity) {
   EXPECT_EQ(music[1].path, "");
   EXPECT_EQ(music[2].path, "Media/In-Game-A.mp3");
   EXPECT_FALSE(music[2].repeat);
+  EXPECT_EQ(headless::Screen(0).width, 640);
+  EXPECT_EQ(headless::Screen(0).height, 400);
 }
 
 TEST_F(MatchSetUpTest, SpawnsTwentyLoosePebblesOffTheTilesAndFreesTheRest) {

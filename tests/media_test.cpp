@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "frame/data.h"
+#include "runtime/headless.h"
+#include "runtime/runtime.h"
+
 namespace {
 
 std::string MediaPath(const std::string& name) {
@@ -328,6 +332,30 @@ TEST(Media, MusicLengths) {
   double silence = Mp3Seconds("null.mp3");
   EXPECT_GT(silence, 0.0);
   EXPECT_LT(silence, 2.0);
+}
+
+// The runtime reads every picture and font we ship, and the big words the game centres
+// on the screen fit in its 640 pixels.
+TEST(Media, RuntimeLoadsThemAndTheBigTextsFit) {
+  headless::Start({.workingFolder = BRACKWEN_SOURCE_DIR});
+  ResetGameData();
+  CreateGameData();
+  LOADFONT("Media/font.png", 0);
+  LOADFONT("Media/font8.png", 1);
+  LOADFONT("Media/font64.png", 2);
+  LOADANIM("Media/hero.png", 1, 32, 32);
+  LOADSPRITE("Media/starburst.png", 100);
+  LOADSPRITE("Media/platform.png", 2);
+  for (const auto& e : headless::Errors()) ADD_FAILURE() << "error " << e.code << ": " << e.what;
+
+  SETFONT(2, 1);
+  std::vector<std::string> words = {"JUDGEMENT", "WINNER", "READY", "STEADY",
+                                    "GO!!!",     "30.0s",  "3.0s"};
+  for (int i = 0; i < 25; ++i) words.push_back(Names_Str[i] + "!!!");
+  for (const auto& w : words) EXPECT_LE(LEN(w, 1), 600) << w;
+  // The running clock in the main font stays a short line under the top wall.
+  SETFONT(0, 1);
+  EXPECT_LE(LEN("29.97s", 1), 96);
 }
 
 }  // namespace

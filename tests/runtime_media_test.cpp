@@ -1,12 +1,14 @@
 // Pictures, animation strips and fonts from PNG files, good and bad.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "runtime/headless.h"
+#include "runtime/png_load.h"
 #include "runtime/runtime.h"
 
 namespace fs = std::filesystem;
@@ -222,6 +224,42 @@ TEST_F(RuntimeMedia, BadFilesAreErrorThreeAndFallBack) {
   EXPECT_EQ(LEN("H", 1), 2);
   SETFONT(9, 1);  // never loaded: the built-in font
   EXPECT_EQ(LEN("H", 1), builtinWidthOfH);
+}
+
+// Recomputes every chunk's CRC as far as the chunk lengths still make sense.
+void FixChecksums(std::vector<uint8_t>& png) {
+  size_t pos = 8;
+  while (pos + 12 <= png.size()) {
+    const size_t length = size_t(png[pos]) << 24 | size_t(png[pos + 1]) << 16 |
+                          size_t(png[pos + 2]) << 8 | size_t(png[pos + 3]);
+    if (length > png.size() - pos - 12) return;
+    const uLong crc = crc32(0, &png[pos + 4], uInt(length + 4));
+    for (int k = 0; k < 4; ++k) png[pos + 8 + length + size_t(k)] = uint8_t(crc >> (24 - 8 * k));
+    pos += length + 12;
+  }
+}
+
+TEST_F(RuntimeMedia, DamagedPicturesNeverCrashTheDecoder) {
+  std::vector<uint32_t> pixels;
+  for (int i = 0; i < 12 * 10; ++i) pixels.push_back(Argb(i * 2, i, 255 - i, i * 7 % 256));
+  PngSpec spec = Rgba(12, 10, pixels);
+  spec.interlaced = true;
+  WritePng(File("good.png"), spec);
+  std::ifstream in(File("good.png"), std::ios::binary);
+  const std::vector<uint8_t> good((std::istreambuf_iterator<char>(in)), {});
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (int round = 0; round < 400; ++round) {
+    std::vector<uint8_t> bad = good;
+    for (int k = 0, n = 1 + int(next() % 4); k < n; ++k)
+      bad[8 + next() % (bad.size() - 8)] = uint8_t(next());
+    if (round % 2 == 0) FixChecksums(bad);  // so the damage reaches the decoder proper
+    if (round % 5 == 0) bad.resize(8 + next() % (bad.size() - 8));
+    Surface out;
+    if (DecodePng(bad, out)) {
+      EXPECT_EQ(out.pixels.size(), size_t(out.width) * size_t(out.height));
+    }
+  }
 }
 
 // A font page of 4-by-2 cells: 'A' opaque in columns 1..2, 'B' in 0..3, '?' in column 3 only.

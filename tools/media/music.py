@@ -176,10 +176,25 @@ def game_tune():
                 m = tune[(bar % 2) * 4 + i] + shift + up - (0 if bar % 4 < 2 else 2)
                 tr.add(note("square", m, beat * 0.9, decay=2.5, duty=0.5, vibrato=0.006), t0 + i * beat,
                        0.15, pan=0.25)
+        # A harmony a third under the tune for the last five bars.
+        if bar >= 16:
+            for i in range(4):
+                m = tune[(bar % 2) * 4 + i] + shift + 12 - (0 if bar % 4 < 2 else 2) - 4
+                tr.add(note("square", m, beat * 0.9, decay=2.5, duty=0.25), t0 + i * beat, 0.08, pan=-0.25)
+        # A crash at the start of each new section.
+        if bar in (4, 8, 12, 16):
+            tr.add(drum("crash", bar), t0, 0.22)
         # A snare roll over the last bar, growing louder.
         if bar == bars - 1:
             for i in range(16):
                 tr.add(drum("snare", 900 + i), t0 + i * beat / 4, 0.12 + 0.02 * i)
+    # A rising noise sweep over the last four bars, up into the last chord.
+    start = (bars - 4) * 4 * beat
+    n = int((end - start) * RATE)
+    ramp = np.linspace(0.0, 1.0, n)
+    sweep = s.highpass(s.noise(n, 77), 600) * ramp**2
+    sweep = s.lowpass(sweep, 4000) * 0.5
+    tr.add(sweep, start, 1.2)
     # The last chord as the clock runs out.
     root = 52 + 2
     for m in _chord(root, MINOR) + [root + 12]:
