@@ -1,5 +1,7 @@
-// A match-like frame composed by our software drawing on the headless runtime, and the same
-// frame composed with SDL2's own software blitters, on synthetic pictures of the same sizes.
+// A match-like frame (background, arena, four players, 100 pebbles, the clock) composed by our
+// software drawing on the headless runtime, and the same frame composed with SDL2's own
+// software blitters, on synthetic pictures of the same sizes; and the bandwidth floor, one
+// copy of a whole 640-by-400 picture.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -94,7 +96,7 @@ struct Pos {
 std::vector<Pos> Cards() { return {{100, 320}, {220, 320}, {400, 192}, {520, 96}}; }
 std::vector<Pos> Pebbles() {
   std::vector<Pos> v;
-  for (int i = 0; i < 40; ++i) v.push_back({40 + (i * 97) % 560, 40 + (i * 53) % 320});
+  for (int i = 0; i < 100; ++i) v.push_back({40 + (i * 97) % 560, 40 + (i * 53) % 320});
   return v;
 }
 const char* const kText = "29.97s";
@@ -217,5 +219,17 @@ void Sdl(benchmark::State& state) {
   for (SDL_Surface* s : {bg, tile, hero, font, screen}) SDL_FreeSurface(s);
 }
 BENCHMARK(Sdl)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// No frame can be composed faster than its pixels can be written once.
+void MemcpyFloor(benchmark::State& state) {
+  std::vector<uint32_t> from(640 * 400, 0xFF204060u), to(640 * 400);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size() * sizeof(uint32_t)));
+}
+BENCHMARK(MemcpyFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

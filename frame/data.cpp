@@ -24,17 +24,16 @@ double n, j, x, y, z;
 namespace {
 
 // Distinct first names of two to seven letters, in ascending alphabetical order.
-const char* const kNames[25] = {"Ada",  "Bram", "Cleo", "Dax",   "Edda", "Finn", "Greta",
-                                "Hugo", "Ida",  "Jonas", "Kira", "Lars", "Mona", "Nils",
+const char* const kNames[25] = {"Ada",  "Bram", "Cleo",  "Dax",  "Edda", "Finn",  "Greta",
+                                "Hugo", "Ida",  "Jonas", "Kira", "Lars", "Mona",  "Nils",
                                 "Olga", "Pim",  "Quinn", "Rosa", "Sven", "Tilda", "Ugo",
                                 "Vera", "Wim",  "Xena",  "Yara"};
 
 // Platforms of layout 0, (column, row), in the order they are set.
-const int kPlatforms[30][2] = {{1, 4},  {2, 4},   {3, 4},   {3, 5},  {3, 6},  {4, 6},
-                               {16, 4}, {17, 4},  {18, 4},  {16, 5}, {15, 6}, {16, 6},
-                               {5, 9},  {4, 10},  {5, 10},  {14, 9}, {14, 10}, {15, 10},
-                               {9, 10}, {10, 10}, {9, 11},  {10, 11}, {7, 5},  {12, 5},
-                               {7, 6},  {12, 6},  {8, 7},   {9, 7},  {10, 7}, {11, 7}};
+const int kPlatforms[30][2] = {
+    {1, 4},  {2, 4},   {3, 4}, {3, 5},  {3, 6},  {4, 6},  {16, 4},  {17, 4},  {18, 4}, {16, 5},
+    {15, 6}, {16, 6},  {5, 9}, {4, 10}, {5, 10}, {14, 9}, {14, 10}, {15, 10}, {9, 10}, {10, 10},
+    {9, 11}, {10, 11}, {7, 5}, {12, 5}, {7, 6},  {12, 6}, {8, 7},   {9, 7},   {10, 7}, {11, 7}};
 
 }  // namespace
 

@@ -27,7 +27,8 @@ struct ArrayRangeError : std::runtime_error {
 
 // Reports "<name>: index (i, j, k) outside sizes (a, b, c)" on standard error and ends the
 // program with a non-zero status, or throws ArrayRangeError when ArrayRangeThrows is set.
-[[noreturn]] void ArrayRangeFailure(const char* name, int dims, const int* sizes, const int* indexes);
+[[noreturn]] void ArrayRangeFailure(const char* name, int dims, const int* sizes,
+                                    const int* indexes);
 // Tests set this to catch the failure instead of dying.
 extern bool ArrayRangeThrows;
 

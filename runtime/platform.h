@@ -37,8 +37,8 @@ class Platform {
 
   // Takes a fresh keyboard and pad state; true when the user asked to quit.
   virtual bool PumpEvents() = 0;
-  virtual bool KeyDown(int setOneCode) = 0;  // PC set-1 scan code, extended + 128
-  virtual int PadCount() = 0;                 // counted once, when the platform started
+  virtual bool KeyDown(int setOneCode) = 0;       // PC set-1 scan code, extended + 128
+  virtual int PadCount() = 0;                     // counted once, when the platform started
   virtual double PadAxis(int pad, int axis) = 0;  // -1..1; 0 for a missing pad or axis
   virtual bool PadButton(int pad, int button) = 0;
   virtual int PadHat(int pad) = 0;  // Hat* bits of the first hat; 0 when missing

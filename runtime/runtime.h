@@ -6,17 +6,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "runtime/array.h"
 
 // ---- Project settings, written by the game's ProjectDefaults before the window opens ----
-extern int SettingResX;        // width of the first window
-extern int SettingResY;        // height of the first window
-extern int SettingFullScreen;  // 0 windowed
-extern int SettingMultiSample; // 0 no multisampling
-extern int SettingFrameRate;   // frames per second until LIMITFPS
-extern int SettingDebug;       // 0 debug output off
-extern int SettingWantMouse;   // 0 the mouse is not captured
+extern int SettingResX;          // width of the first window
+extern int SettingResY;          // height of the first window
+extern int SettingFullScreen;    // 0 windowed
+extern int SettingMultiSample;   // 0 no multisampling
+extern int SettingFrameRate;     // frames per second until LIMITFPS
+extern int SettingDebug;         // 0 debug output off
+extern int SettingWantMouse;     // 0 the mouse is not captured
 extern std::string ProgramName;  // the application name, shown as the window title
 
 // ---- Screen and frame ----
@@ -33,7 +34,8 @@ void LIMITFPS(double fps, double vsync);
 // a quit request (Escape, closing the window, SIGINT, SIGTERM), ends any off-screen
 // target and turns smoothing back on.
 void SHOWSCREEN();
-// Makes surface `surface` anew as a w-by-h picture (transparent black) that is also sprite `sprite`.
+// Makes surface `surface` anew as a w-by-h picture (transparent black) that is also sprite
+// `sprite`.
 void CREATESCREEN(double surface, double sprite, double width, double height);
 // -1: later drawing goes to the window; 0 and up: to that surface.
 void USESCREEN(double surface);
@@ -65,10 +67,10 @@ void STRETCHANIM(double id, double frame, double x, double y, double width, doub
 // A filled opaque rectangle; colour = red + green*256 + blue*65536.
 void DRAWRECT(double x, double y, double width, double height, double colour);
 // Text in the current font. kerning 0: every character takes one whole cell;
-// kerning 1: every glyph takes its own width.
-void PRINT(const std::string& text, double x, double y, double kerning);
+// kerning 1: every glyph takes its own width. A view, so a literal prints without a copy.
+void PRINT(std::string_view text, double x, double y, double kerning);
 // kerning 0: the number of characters; kerning 1: the kerned width in pixels in the current font.
-int LEN(const std::string& text, double kerning = 0);
+int LEN(std::string_view text, double kerning = 0);
 
 // ---- Sound ----
 // Starts one voice of the slot's voices (the oldest is cut off when all are busy).

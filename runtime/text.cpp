@@ -27,7 +27,7 @@ void SETFONT(double slot, double scale) {
   S().fontScale = std::clamp(INT(scale), 1, 64);
 }
 
-void PRINT(const std::string& text, double x, double y, double kerning) {
+void PRINT(std::string_view text, double x, double y, double kerning) {
   const Font& font = *S().font;
   const bool kerned = INT(kerning) != 0;
   const int scale = S().fontScale;
@@ -44,7 +44,7 @@ void PRINT(const std::string& text, double x, double y, double kerning) {
   }
 }
 
-int LEN(const std::string& text, double kerning) {
+int LEN(std::string_view text, double kerning) {
   if (INT(kerning) == 0) return int(text.size());
   const Font& font = *S().font;
   int64_t width = 0;

@@ -1,8 +1,8 @@
+#include "frame/data.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-
-#include "frame/data.h"
 
 namespace {
 
@@ -16,12 +16,11 @@ class DataTest : public ::testing::Test {
 };
 
 TEST_F(DataTest, ArenaLayoutZeroHasBorderAndPlatformsAndIsMirrored) {
-  const char* rows[13] = {
-      "XXXXXXXXXXXXXXXXXXXX", "X..................X", "X..................X",
-      "X..................X", "XXXX............XXXX", "X..X...X....X...X..X",
-      "X..XX..X....X..XX..X", "X.......XXXX.......X", "X..................X",
-      "X....X........X....X", "X...XX...XX...XX...X", "X........XX........X",
-      "XXXXXXXXXXXXXXXXXXXX"};
+  const char* rows[13] = {"XXXXXXXXXXXXXXXXXXXX", "X..................X", "X..................X",
+                          "X..................X", "XXXX............XXXX", "X..X...X....X...X..X",
+                          "X..XX..X....X..XX..X", "X.......XXXX.......X", "X..................X",
+                          "X....X........X....X", "X...XX...XX...XX...X", "X........XX........X",
+                          "XXXXXXXXXXXXXXXXXXXX"};
   int solid = 0;
   for (int r = 0; r < 13; ++r) {
     for (int c = 0; c < 20; ++c) {

@@ -26,8 +26,8 @@ TEST_F(FrameTest, WindowFitsNinetyPercentOfTheDesktopWidthWithoutOffsets) {
     int windowW, windowH;
   };
   const Case cases[] = {
-      {1280, 1024, 1152, 1152, 720}, {1280, 600, 1152, 1152, 720}, {1920, 1080, 1728, 1728, 1080},
-      {1366, 768, 1229.4, 1229, 768}, {1024, 768, 921.6, 921, 576},  {1152, 864, 1036.8, 1036, 647},
+      {1280, 1024, 1152, 1152, 720},  {1280, 600, 1152, 1152, 720}, {1920, 1080, 1728, 1728, 1080},
+      {1366, 768, 1229.4, 1229, 768}, {1024, 768, 921.6, 921, 576}, {1152, 864, 1036.8, 1036, 647},
   };
   for (const Case& c : cases) {
     headless::Options options;
@@ -138,9 +138,8 @@ TEST_F(FrameTest, PlainCardDrawsTwoShadowsThenBothLayers) {
       {100, 50, 0xFF0000FFu},  // second layer on top
       {110, 60, 0xFFFF0000u},  // first layer
       {120, 60, 0xFF707070u},  // light shadow through the layers' transparent half
-      {130, 51, 0xFF707070u},  {99, 82, 0xFF707070u},
-      {98, 83, 0xFF303030u},   {129, 83, 0xFF303030u}, {98, 52, 0xFF303030u},
-      {98, 51, 0x00000000u},   {131, 60, 0x00000000u}, {100, 84, 0x00000000u},
+      {130, 51, 0xFF707070u}, {99, 82, 0xFF707070u}, {98, 83, 0xFF303030u},  {129, 83, 0xFF303030u},
+      {98, 52, 0xFF303030u},  {98, 51, 0x00000000u}, {131, 60, 0x00000000u}, {100, 84, 0x00000000u},
   };
   for (const Probe& p : probes) {
     EXPECT_EQ(s.At(p.x, p.y), p.colour) << "at " << p.x << "," << p.y;

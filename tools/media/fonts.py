@@ -129,16 +129,17 @@ def font16():
 
 
 def font64():
-    """64-by-64 cells: the glyph at 8x in arcade gold with bevelled blocks,
-    a thick outline and a drop shadow, for the big words in mid-screen."""
+    """64-by-64 cells: the glyph at 8x with smooth, rounded strokes in arcade
+    gold, a thick outline and a drop shadow, for the big words in mid-screen."""
     cell, scale, ring, drop = 64, 8, 3, 2
     sheet = _sheet(cell)
     h = glyphs.ROWS * scale
     grad = _gradient(h, (255, 250, 170), (255, 120, 24))
     for i, ch in enumerate(glyphs.characters()):
-        m = _rounded(_mask(ch, scale, smooth=2), 2)
+        m = _mask(ch, scale, smooth=2)
         if m.size == 0:
             continue
+        m = _rounded(m, 2)
         _, w = m.shape
         outline = _dilate(m, ring, "round")
         W, H = w + 2 * ring + drop, h + 2 * ring + drop

@@ -1,0 +1,185 @@
+// What needs the SDL platform: decoding the media at start-up (pictures by our PNG loader,
+// sound effects by SDL2_mixer), and the pacing of shown frames.
+//
+// BM_SdlPacing opens the real window (run it under Xvfb: bench/pacing.py), plays match frames
+// and notes the moment each frame has been handed to the display; it takes about ten
+// seconds and is left out of the short run of test.sh.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bundle.h"
+#include "frame/data.h"
+#include "frame/input.h"
+#include "frame/main.h"
+#include "frame/present.h"
+#include "match/stages.h"
+#include "runtime/headless.h"
+#include "runtime/platform.h"
+#include "runtime/platform_sdl.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+std::string MediaPath(const char* file) {
+  return std::string(BRACKWEN_SOURCE_DIR "/Media/") + file;
+}
+
+// The six picture loads of start-up: three fonts, the animation strip, two sprites.
+void BM_LoadPictures(benchmark::State& state) {
+  headless::Start();
+  const std::string font = MediaPath("font.png"), font8 = MediaPath("font8.png"),
+                    font64 = MediaPath("font64.png"), hero = MediaPath("hero.png"),
+                    starburst = MediaPath("starburst.png"), platform = MediaPath("platform.png");
+  for (auto _ : state) {
+    LOADFONT(font, FontMain);
+    LOADFONT(font8, Font8);
+    LOADFONT(font64, Font64);
+    LOADANIM(hero, AnimHero, 32, 32);
+    LOADSPRITE(starburst, SpriteBackground);
+    LOADSPRITE(platform, SpritePlatform);
+  }
+  if (!headless::Errors().empty()) state.SkipWithError("a picture did not load");
+}
+BENCHMARK(BM_LoadPictures)->Unit(benchmark::kMillisecond);
+
+// The thirteen sound effects of start-up, decoded and converted by SDL2_mixer on SDL's dummy
+// audio device (no sound card needed; the work is the same as on a real one).
+void BM_LoadSounds(benchmark::State& state) {
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const char* const files[] = {
+      "BW UI LR.wav",   "BW UI UpDown.wav", "BW Countdown.wav", "BW VO.wav",      "BW Jump1.wav",
+      "BW Jump2.wav",   "BW Jump3.wav",     "BW Jump4.wav",     "BW Pickup1.wav", "BW Pickup2.wav",
+      "BW Pickup3.wav", "BW Pickup4.wav",   "BW PebbleDrop.wav"};
+  const int slots[] = {1, 2, 3, 4, 10, 11, 12, 13, 20, 21, 22, 23, 30};
+  std::vector<std::string> paths;
+  for (const char* f : files) paths.push_back(MediaPath(f));
+  auto audio = std::make_unique<SdlAudio>();
+  if (!audio->Open()) {
+    state.SkipWithError("no audio device, not even SDL's dummy one");
+    return;
+  }
+  bool loaded = true;
+  for (auto _ : state) {
+    for (size_t i = 0; i < paths.size(); ++i) loaded &= audio->LoadSound(slots[i], paths[i], 4);
+  }
+  if (!loaded) state.SkipWithError("a sound did not load");
+  audio.reset();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+BENCHMARK(BM_LoadSounds)->Unit(benchmark::kMillisecond);
+
+// The SDL platform with a note of the time at which each frame has been handed to the
+// display; everything else goes straight through.
+class Watched final : public Platform {
+ public:
+  explicit Watched(std::unique_ptr<Platform> inner) : inner_(std::move(inner)) {}
+  std::vector<double> shown;
+
+  void Present(const std::vector<WindowDraw>& draws) override {
+    inner_->Present(draws);
+    shown.push_back(inner_->NowMs());
+  }
+  void DesktopSize(int& w, int& h) override { inner_->DesktopSize(w, h); }
+  void OpenWindow(int w, int h, bool full, const std::string& title) override {
+    inner_->OpenWindow(w, h, full, title);
+  }
+  void ResizeWindow(int w, int h, bool full) override { inner_->ResizeWindow(w, h, full); }
+  void ShowPointer(bool show) override { inner_->ShowPointer(show); }
+  bool PumpEvents() override { return inner_->PumpEvents(); }
+  bool KeyDown(int code) override { return inner_->KeyDown(code); }
+  int PadCount() override { return inner_->PadCount(); }
+  double PadAxis(int pad, int axis) override { return inner_->PadAxis(pad, axis); }
+  bool PadButton(int pad, int button) override { return inner_->PadButton(pad, button); }
+  int PadHat(int pad) override { return inner_->PadHat(pad); }
+  double NowMs() override { return inner_->NowMs(); }
+  void SleepUntilMs(double deadline) override { inner_->SleepUntilMs(deadline); }
+  bool LoadSound(int slot, const std::string& path, int voices) override {
+    return inner_->LoadSound(slot, path, voices);
+  }
+  void PlaySound(int slot, double pan, double volume) override {
+    inner_->PlaySound(slot, pan, volume);
+  }
+  void PlayMusic(const std::string& path, bool repeat) override { inner_->PlayMusic(path, repeat); }
+  void StopMusic() override { inner_->StopMusic(); }
+  [[noreturn]] void Quit() override {
+    inner_->Quit();
+    std::abort();  // never reached: the inner platform's quit does not return
+  }
+
+ private:
+  std::unique_ptr<Platform> inner_;
+};
+
+constexpr int kPacedIntervals = 300;
+
+// Match frames on the SDL platform at 30 per second: the intervals between 301 shown frames.
+void BM_SdlPacing(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+    state.SkipWithError("no display: run under Xvfb (bench/pacing.py)");
+    return;
+  }
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+  if (chdir(BundleFolder().c_str()) != 0) {
+    state.SkipWithError("no working folder");
+    return;
+  }
+  auto owned = std::make_unique<Watched>(MakeSdlPlatform());
+  Watched& watched = *owned;
+  InstallPlatform(std::move(owned));
+  ResetGameData();
+  ProjectDefaults();
+  OpenProgramWindow();
+  StartUp();
+  for (int p = 0; p < 4; ++p) Plyr[p].State = PlyrJoined, Plyr[p].InpNum = p;
+  GameState = GameStateMatch;
+  MatchSetUp();
+  for (auto _ : state) {
+    watched.shown.clear();
+    for (int frame = 0; frame <= kPacedIntervals; ++frame) {
+      ReadInputs();
+      PlayersStep();
+      PebblePass();
+      DrawMatch();
+      ClockStep();
+      GameState = GameStateMatch;
+      PresentFrame(true);
+    }
+  }
+  const double period = 1000.0 / 30;
+  std::vector<double> intervals, deviations;
+  for (size_t i = 1; i < watched.shown.size(); ++i) {
+    intervals.push_back(watched.shown[i] - watched.shown[i - 1]);
+    deviations.push_back(std::fabs(intervals.back() - period));
+  }
+  double sum = 0;
+  for (double v : intervals) sum += v;
+  const double mean = sum / double(intervals.size());
+  std::sort(deviations.begin(), deviations.end());
+  const double p99 = deviations[size_t(0.99 * double(deviations.size() - 1) + 0.5)];
+  // Drift: how far the last frame is from where 300 whole periods after the first put it.
+  const double drift =
+      watched.shown.back() - watched.shown.front() - period * double(intervals.size());
+  double wander = 0;  // the largest distance of any frame from its place on that grid
+  for (size_t i = 0; i < watched.shown.size(); ++i) {
+    wander = std::max(wander, std::fabs(watched.shown[i] - watched.shown[0] - period * double(i)));
+  }
+  state.counters["intervals"] = double(intervals.size());
+  state.counters["mean_ms"] = mean;
+  state.counters["mean_off_pct"] = 100.0 * (mean - period) / period;
+  state.counters["p99_dev_ms"] = p99;
+  state.counters["max_dev_ms"] = deviations.back();
+  state.counters["drift_ms"] = drift;
+  state.counters["max_offset_ms"] = wander;
+  headless::Start();  // shuts the SDL platform down
+}
+BENCHMARK(BM_SdlPacing)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,323 @@
+// The SDL platform: window and renderer, events and keys, joysticks, timer, and the sound
+// of sdl_audio.cpp.
+#include "runtime/platform_sdl.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// Set from the signal handlers; noticed at the next PumpEvents.
+volatile std::sig_atomic_t quitSignal = 0;
+struct sigaction previousInt, previousTerm;
+
+extern "C" void OnQuitSignal(int) { quitSignal = 1; }
+
+void WatchQuitSignals() {
+  quitSignal = 0;
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, &previousInt);
+  sigaction(SIGTERM, &action, &previousTerm);
+}
+
+void StopWatchingQuitSignals() {
+  sigaction(SIGINT, &previousInt, nullptr);
+  sigaction(SIGTERM, &previousTerm, nullptr);
+}
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+  SDL_Quit();
+  std::exit(1);
+}
+
+// Texture uploads: a texture per source picture, kept while that picture is drawn into the
+// window and dropped when it has not been for a while.
+constexpr long kTextureKeepFrames = 120;
+
+struct CachedTexture {
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0;
+  long uploadedFrame = -1;
+  bool smooth = false;
+};
+
+class SdlPlatform final : public Platform {
+ public:
+  SdlPlatform() {
+    // The platform watches SIGINT and SIGTERM itself, so they end the program through the
+    // same clean quit as Escape.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Pads are read through the system's own drivers, which number the axes as the device
+    // reports them (left stick, a trigger, then the right stick as the fourth and fifth
+    // axes). SDL's HIDAPI drivers renumber them as its game controller does, with the right
+    // stick's Y as the fourth axis and a trigger resting at -1 as the fifth, which would make
+    // an untouched pad hold Up under the right-stick rule.
+    SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) Fail("Cannot start SDL");
+    started_ = true;
+    WatchQuitSignals();
+
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+      desktopWidth_ = mode.w;
+      desktopHeight_ = mode.h;
+    }
+
+    // Pads are counted once, in SDL's order; one plugged in later is never seen. Without
+    // joystick support the game is played on the keys alone.
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) SDL_Log("No gamepads: %s", SDL_GetError());
+    int count = std::max(0, SDL_NumJoysticks());
+    for (int i = 0; i < count; ++i) pads_.push_back(SDL_JoystickOpen(i));
+
+    audio_.Open();
+
+    frequency_ = double(SDL_GetPerformanceFrequency());
+    startCounter_ = SDL_GetPerformanceCounter();
+  }
+
+  ~SdlPlatform() override { Shutdown(); }
+
+  void DesktopSize(int& width, int& height) override {
+    width = desktopWidth_;
+    height = desktopHeight_;
+  }
+
+  void OpenWindow(int width, int height, bool fullscreen, const std::string& title) override {
+    if (window_) {
+      SDL_SetWindowTitle(window_, title.c_str());
+      ResizeWindow(width, height, fullscreen);
+      return;
+    }
+    Uint32 flags = SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(1, width), std::max(1, height), flags);
+    if (!window_) Fail("Cannot open the window");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) Fail("Cannot draw into the window");
+    // Keys are read as keys; text input would let an input method swallow them.
+    SDL_StopTextInput();
+    Present({});
+  }
+
+  void ResizeWindow(int width, int height, bool fullscreen) override {
+    if (!window_) return;
+    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_SetWindowSize(window_, std::max(1, width), std::max(1, height));
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+
+  void ShowPointer(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+  void Present(const std::vector<WindowDraw>& draws) override {
+    if (!renderer_) return;
+    ++frame_;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    for (const WindowDraw& d : draws) {
+      SDL_Rect dst{d.dx, d.dy, d.dw, d.dh};
+      if (d.dw <= 0 || d.dh <= 0) continue;
+      if (!d.source) {
+        Uint8 a = Uint8(d.colour >> 24);
+        SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, Uint8(d.colour >> 16), Uint8(d.colour >> 8),
+                               Uint8(d.colour), a);
+        SDL_RenderFillRect(renderer_, &dst);
+        continue;
+      }
+      if (d.source->Empty() || d.sw <= 0 || d.sh <= 0) continue;
+      CachedTexture* t = TextureOf(*d.source);
+      if (!t) continue;
+      if (t->smooth != d.smooth) {
+        // The scale mode is the texture's, not the draw's: earlier draws of this frame must
+        // reach the screen before it changes.
+        SDL_RenderFlush(renderer_);
+        SDL_SetTextureScaleMode(t->texture, d.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        t->smooth = d.smooth;
+      }
+      SDL_Rect src{d.sx, d.sy, d.sw, d.sh};
+      SDL_RenderCopy(renderer_, t->texture, &src, &dst);
+    }
+    SDL_RenderPresent(renderer_);
+    DropUnusedTextures();
+  }
+
+  bool PumpEvents() override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          quit_ = true;
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+          break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+          SDL_Scancode sc = e.key.keysym.scancode;
+          if (sc <= SDL_SCANCODE_UNKNOWN || sc >= SDL_NUM_SCANCODES) break;
+          bool down = e.type == SDL_KEYDOWN;
+          held_[size_t(sc)] = down;
+          if (down && sc == SDL_SCANCODE_ESCAPE) quit_ = true;
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    if (quitSignal) quit_ = true;
+    // Keys are held as the events left them, not as SDL's own keyboard state has them, so
+    // a key event put in the queue by anyone counts like one from the keyboard.
+    snapshot_ = held_;
+    return quit_;
+  }
+
+  bool KeyDown(int setOneCode) override {
+    int sc = SdlScancodeOfSetOne(setOneCode);
+    return sc > SDL_SCANCODE_UNKNOWN && sc < SDL_NUM_SCANCODES && snapshot_[size_t(sc)];
+  }
+
+  int PadCount() override { return int(pads_.size()); }
+
+  double PadAxis(int pad, int axis) override {
+    SDL_Joystick* j = AttachedPad(pad);
+    if (!j || axis < 0 || axis >= SDL_JoystickNumAxes(j)) return 0;
+    return std::clamp(SDL_JoystickGetAxis(j, axis) / 32767.0, -1.0, 1.0);
+  }
+
+  bool PadButton(int pad, int button) override {
+    SDL_Joystick* j = AttachedPad(pad);
+    if (!j || button < 0 || button >= SDL_JoystickNumButtons(j)) return false;
+    return SDL_JoystickGetButton(j, button) != 0;
+  }
+
+  int PadHat(int pad) override {
+    SDL_Joystick* j = AttachedPad(pad);
+    if (!j || SDL_JoystickNumHats(j) < 1) return 0;
+    // SDL's hat bits are the platform's: up 1, right 2, down 4, left 8.
+    return SDL_JoystickGetHat(j, 0) & (HatUp | HatRight | HatDown | HatLeft);
+  }
+
+  double NowMs() override {
+    return double(SDL_GetPerformanceCounter() - startCounter_) * 1000.0 / frequency_;
+  }
+
+  void SleepUntilMs(double deadline) override {
+    // Sleep until close to the deadline, then spin the last stretch: a sleep may overshoot
+    // by a millisecond or more, a spin does not.
+    constexpr double kSpinMs = 2.0;
+    for (;;) {
+      double left = deadline - NowMs();
+      if (left <= kSpinMs) break;
+      SDL_Delay(Uint32(left - kSpinMs));
+    }
+    while (NowMs() < deadline) {
+    }
+  }
+
+  bool LoadSound(int slot, const std::string& path, int voices) override {
+    return audio_.LoadSound(slot, path, voices);
+  }
+  void PlaySound(int slot, double pan, double volume) override {
+    audio_.PlaySound(slot, pan, volume);
+  }
+  void PlayMusic(const std::string& path, bool repeat) override { audio_.PlayMusic(path, repeat); }
+  void StopMusic() override { audio_.StopMusic(); }
+
+  [[noreturn]] void Quit() override {
+    Shutdown();
+    std::exit(0);
+  }
+
+ private:
+  SDL_Joystick* AttachedPad(int pad) {
+    if (pad < 0 || pad >= int(pads_.size())) return nullptr;
+    SDL_Joystick* j = pads_[size_t(pad)];
+    return j && SDL_JoystickGetAttached(j) ? j : nullptr;
+  }
+
+  CachedTexture* TextureOf(const Surface& surface) {
+    CachedTexture& t = textures_[&surface];
+    if (t.texture && (t.width != surface.width || t.height != surface.height)) {
+      SDL_DestroyTexture(t.texture);
+      t = CachedTexture{};
+    }
+    if (!t.texture) {
+      t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, surface.width, surface.height);
+      if (!t.texture) {
+        textures_.erase(&surface);
+        return nullptr;
+      }
+      t.width = surface.width;
+      t.height = surface.height;
+      SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeNearest);
+    }
+    // Any picture may have been drawn into since the last frame (surface 0 always is), so
+    // each one is uploaded once in every frame that shows it.
+    if (t.uploadedFrame != frame_) {
+      SDL_UpdateTexture(t.texture, nullptr, surface.pixels.data(), surface.width * 4);
+      t.uploadedFrame = frame_;
+    }
+    return &t;
+  }
+
+  void DropUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+      if (frame_ - it->second.uploadedFrame > kTextureKeepFrames) {
+        SDL_DestroyTexture(it->second.texture);
+        it = textures_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  void Shutdown() {
+    if (!started_) return;
+    started_ = false;
+    audio_.Close();
+    for (auto& [surface, t] : textures_) SDL_DestroyTexture(t.texture);
+    textures_.clear();
+    for (SDL_Joystick* j : pads_) {
+      if (j) SDL_JoystickClose(j);
+    }
+    pads_.clear();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+    SDL_Quit();
+    StopWatchingQuitSignals();
+  }
+
+  bool started_ = false;
+  bool quit_ = false;
+  int desktopWidth_ = 1024, desktopHeight_ = 768;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unordered_map<const Surface*, CachedTexture> textures_;
+  long frame_ = 0;
+  std::array<bool, SDL_NUM_SCANCODES> held_{};
+  std::array<bool, SDL_NUM_SCANCODES> snapshot_{};
+  std::vector<SDL_Joystick*> pads_;
+  SdlAudio audio_;
+  double frequency_ = 1;
+  Uint64 startCounter_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> MakeSdlPlatform() { return std::make_unique<SdlPlatform>(); }

@@ -1,0 +1,50 @@
+// The SDL platform: SDL2 for the window, renderer, events, keys, joysticks and timer,
+// SDL2_mixer for sound effects and streamed music. Internal to the runtime; no SDL type
+// appears here, so the game never sees one.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runtime/platform.h"
+
+// Starts SDL's video, timer and joystick parts, finds the desktop size, counts and opens the
+// gamepads (once: pads plugged in later are never counted), opens the audio device (when
+// there is none, every sound stays silent) and watches SIGINT and SIGTERM. Ends the program
+// with a message and a non-zero status when SDL cannot start at all.
+std::unique_ptr<Platform> MakeSdlPlatform();
+
+// The SDL scancode of a PC set-1 scan code (extended keys + 128); 0 (SDL_SCANCODE_UNKNOWN)
+// for a code that names no key.
+int SdlScancodeOfSetOne(int code);
+
+// Sound effects and music on SDL2_mixer. Each sound slot owns as many mixer channels as it
+// has voices, so one busy sound never takes another's voices.
+class SdlAudio {
+ public:
+  SdlAudio();
+  ~SdlAudio();
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  // False when no audio device opens; everything then stays silent.
+  bool Open();
+  bool IsOpen() const;
+  // True when the mixer can decode MP3 music.
+  bool Mp3Ready() const;
+  void Close();
+
+  bool LoadSound(int slot, const std::string& path, int voices);
+  void PlaySound(int slot, double pan, double volume);
+  void PlayMusic(const std::string& path, bool repeat);
+  void StopMusic();
+
+  // For tests: the mixer channels of a slot and which of them sound now.
+  int FirstChannel(int slot) const;
+  int Voices(int slot) const;
+  bool MusicPlaying() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};

@@ -1,0 +1,178 @@
+// Sound effects and streamed music on SDL2_mixer.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "runtime/platform_sdl.h"
+
+namespace {
+
+// Each voice may be a mixer channel of its own; more than this per slot is never useful.
+constexpr int kMaxVoices = 32;
+
+struct Slot {
+  Mix_Chunk* chunk = nullptr;  // null: a silent slot (the file could not be used)
+  int first = 0;               // the slot's mixer channels: first .. first + voices - 1
+  int voices = 0;
+};
+
+}  // namespace
+
+struct SdlAudio::State {
+  bool open = false;
+  bool mp3 = false;
+  bool ownsSubsystem = false;
+  std::map<int, Slot> slots;
+  int channels = 0;                 // mixer channels handed out so far
+  std::vector<uint64_t> startedAt;  // per channel: when its current sound started
+  uint64_t starts = 0;
+  Mix_Music* music = nullptr;
+};
+
+SdlAudio::SdlAudio() : state_(std::make_unique<State>()) {}
+
+SdlAudio::~SdlAudio() { Close(); }
+
+bool SdlAudio::Open() {
+  State& s = *state_;
+  if (s.open) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    SDL_Log("No sound: %s", SDL_GetError());
+    return false;
+  }
+  s.ownsSubsystem = true;
+  s.mp3 = (Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) != 0;
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    SDL_Log("No sound: %s", Mix_GetError());
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.ownsSubsystem = false;
+    s.mp3 = false;
+    return false;
+  }
+  // Channels are handed out slot by slot as sounds load.
+  Mix_AllocateChannels(0);
+  s.open = true;
+  return true;
+}
+
+bool SdlAudio::IsOpen() const { return state_->open; }
+bool SdlAudio::Mp3Ready() const { return state_->open && state_->mp3; }
+
+void SdlAudio::Close() {
+  State& s = *state_;
+  if (s.open) {
+    Mix_HaltMusic();
+    if (s.music) Mix_FreeMusic(s.music);
+    Mix_HaltChannel(-1);
+    for (auto& [id, slot] : s.slots) {
+      if (slot.chunk) Mix_FreeChunk(slot.chunk);
+    }
+    Mix_CloseAudio();
+    Mix_Quit();
+  }
+  if (s.ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  *state_ = State{};
+}
+
+bool SdlAudio::LoadSound(int slotId, const std::string& path, int voices) {
+  State& s = *state_;
+  if (!s.open) {
+    // Nothing can sound, but the file is still judged, so a missing sound is reported
+    // the same with or without a sound device.
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) return false;
+    SDL_FreeWAV(buffer);
+    return true;
+  }
+  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  voices = std::clamp(voices, 1, kMaxVoices);
+  Slot& slot = s.slots[slotId];
+  if (slot.voices > 0) {
+    for (int c = slot.first; c < slot.first + slot.voices; ++c) Mix_HaltChannel(c);
+    if (slot.chunk) Mix_FreeChunk(slot.chunk);
+    slot.chunk = nullptr;
+  }
+  if (slot.voices != voices) {
+    // A reloaded slot with a new number of voices takes fresh channels; its old ones stay
+    // idle, which is cheaper than renumbering every other slot.
+    slot.first = s.channels;
+    slot.voices = voices;
+    s.channels += voices;
+    Mix_AllocateChannels(s.channels);
+    s.startedAt.resize(size_t(s.channels), 0);
+  }
+  slot.chunk = chunk;
+  return chunk != nullptr;
+}
+
+void SdlAudio::PlaySound(int slotId, double pan, double volume) {
+  State& s = *state_;
+  if (!s.open) return;
+  auto it = s.slots.find(slotId);
+  if (it == s.slots.end() || !it->second.chunk) return;
+  const Slot& slot = it->second;
+
+  // A free voice of the slot, or else the one that started longest ago.
+  int channel = -1;
+  for (int c = slot.first; c < slot.first + slot.voices; ++c) {
+    if (!Mix_Playing(c)) {
+      channel = c;
+      break;
+    }
+  }
+  if (channel < 0) {
+    channel = slot.first;
+    for (int c = slot.first; c < slot.first + slot.voices; ++c) {
+      if (s.startedAt[size_t(c)] < s.startedAt[size_t(channel)]) channel = c;
+    }
+    Mix_HaltChannel(channel);
+  }
+
+  // Pan -1 is hard left, 0 the centre, 1 hard right; the far side fades, the near side stays.
+  pan = std::clamp(pan, -1.0, 1.0);
+  auto left = static_cast<Uint8>(255.0 * (pan > 0 ? 1.0 - pan : 1.0));
+  auto right = static_cast<Uint8>(255.0 * (pan < 0 ? 1.0 + pan : 1.0));
+  Mix_SetPanning(channel, left, right);
+  Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
+  if (Mix_PlayChannel(channel, slot.chunk, 0) >= 0) s.startedAt[size_t(channel)] = ++s.starts;
+}
+
+void SdlAudio::PlayMusic(const std::string& path, bool repeat) {
+  State& s = *state_;
+  if (!s.open) return;
+  StopMusic();
+  s.music = Mix_LoadMUS(path.c_str());
+  if (!s.music) {
+    ReportError(3, "cannot load " + path);
+    return;
+  }
+  // -1 repeats for ever; 1 plays the piece through once.
+  Mix_PlayMusic(s.music, repeat ? -1 : 1);
+}
+
+void SdlAudio::StopMusic() {
+  State& s = *state_;
+  if (!s.open) return;
+  Mix_HaltMusic();
+  if (s.music) Mix_FreeMusic(s.music);
+  s.music = nullptr;
+}
+
+int SdlAudio::FirstChannel(int slotId) const {
+  auto it = state_->slots.find(slotId);
+  return it == state_->slots.end() ? -1 : it->second.first;
+}
+
+int SdlAudio::Voices(int slotId) const {
+  auto it = state_->slots.find(slotId);
+  return it == state_->slots.end() ? 0 : it->second.voices;
+}
+
+bool SdlAudio::MusicPlaying() const { return state_->open && Mix_PlayingMusic() != 0; }

@@ -1,0 +1,394 @@
+// The window, its picture, pacing and sound of the real SDL platform.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/platform.h"
+#include "runtime/platform_sdl.h"
+#include "runtime/runtime.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+SDL_Window* OnlyWindow() {
+  for (Uint32 id = 1; id < 64; ++id) {
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  }
+  return nullptr;
+}
+
+class SdlWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Read-back of the shown picture is only defined on the software renderer.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    platform_ = MakeSdlPlatform();
+    platform_->OpenWindow(64, 40, false, "Brackwen");
+    window_ = OnlyWindow();
+    ASSERT_NE(window_, nullptr);
+  }
+  void TearDown() override {
+    platform_.reset();
+    SDL_ResetHints();
+  }
+
+  uint32_t Pixel(int x, int y) {
+    uint32_t p = 0;
+    SDL_Rect r{x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(window_), &r, SDL_PIXELFORMAT_ARGB8888, &p, 4),
+              0)
+        << SDL_GetError();
+    return p | 0xFF000000u;
+  }
+
+  std::unique_ptr<Platform> platform_;
+  SDL_Window* window_ = nullptr;
+};
+
+TEST_F(SdlWindow, TitleSizeAndResize) {
+  EXPECT_STREQ(SDL_GetWindowTitle(window_), "Brackwen");
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  EXPECT_EQ(w, 64);
+  EXPECT_EQ(h, 40);
+  platform_->ResizeWindow(160, 100, false);
+  SDL_GetWindowSize(window_, &w, &h);
+  EXPECT_EQ(w, 160);
+  EXPECT_EQ(h, 100);
+  EXPECT_EQ(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN, 0u);
+}
+
+TEST_F(SdlWindow, DesktopSizeIsSdlsFirstDisplay) {
+  SDL_DisplayMode mode;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
+  int w = 0, h = 0;
+  platform_->DesktopSize(w, h);
+  EXPECT_EQ(w, mode.w);
+  EXPECT_EQ(h, mode.h);
+}
+
+TEST_F(SdlWindow, StretchesWithNearestOrLinearSampling) {
+  Surface picture(2, 1);
+  picture.At(0, 0) = 0xFF000000u;
+  picture.At(1, 0) = 0xFFFFFFFFu;
+  WindowDraw nearest{&picture, 0, 0, 2, 1, 0, 0, 8, 2};
+  WindowDraw linear{&picture, 0, 0, 2, 1, 0, 10, 8, 2};
+  linear.smooth = true;
+  platform_->Present({nearest, linear});
+  // Nearest: a hard edge in the middle.
+  EXPECT_EQ(Pixel(3, 0), 0xFF000000u);
+  EXPECT_EQ(Pixel(4, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(Pixel(3, 1), 0xFF000000u);
+  // Linear: grey on both sides of the middle.
+  uint32_t left = Pixel(3, 10) & 0xFF, right = Pixel(4, 10) & 0xFF;
+  EXPECT_GT(left, 0u);
+  EXPECT_LT(left, 255u);
+  EXPECT_GT(right, left);
+  EXPECT_LT(right, 255u);
+  EXPECT_EQ(Pixel(20, 20), 0xFF000000u);
+}
+
+TEST_F(SdlWindow, FillsAndSourceRectangles) {
+  Surface picture(4, 4, 0xFF0000FFu);
+  picture.At(2, 2) = 0xFF00FF00u;
+  WindowDraw fill;
+  fill.dx = 10, fill.dy = 10, fill.dw = 5, fill.dh = 5, fill.colour = 0xFF102030u;
+  WindowDraw part{&picture, 2, 2, 1, 1, 30, 30, 3, 3};
+  platform_->Present({fill, part});
+  EXPECT_EQ(Pixel(10, 10), 0xFF102030u);
+  EXPECT_EQ(Pixel(14, 14), 0xFF102030u);
+  EXPECT_EQ(Pixel(15, 14), 0xFF000000u);
+  EXPECT_EQ(Pixel(30, 30), 0xFF00FF00u);
+  EXPECT_EQ(Pixel(32, 32), 0xFF00FF00u);
+  EXPECT_EQ(Pixel(33, 33), 0xFF000000u);
+}
+
+TEST_F(SdlWindow, EveryFrameStartsBlackAndShowsThePictureAsItIsNow) {
+  Surface screen(4, 4, 0xFFFF0000u);
+  WindowDraw draw{&screen, 0, 0, 4, 4, 0, 0, 4, 4};
+  platform_->Present({draw});
+  EXPECT_EQ(Pixel(1, 1), 0xFFFF0000u);
+  // The same picture, drawn into since: the window must not show the old upload.
+  for (uint32_t& p : screen.pixels) p = 0xFF00FF00u;
+  platform_->Present({draw});
+  EXPECT_EQ(Pixel(1, 1), 0xFF00FF00u);
+  // A frame with nothing drawn is black.
+  platform_->Present({});
+  EXPECT_EQ(Pixel(1, 1), 0xFF000000u);
+  // A picture of another size at the same place in memory.
+  screen = Surface(2, 2, 0xFF0000FFu);
+  platform_->Present({WindowDraw{&screen, 0, 0, 2, 2, 0, 0, 4, 4}});
+  EXPECT_EQ(Pixel(3, 3), 0xFF0000FFu);
+}
+
+TEST_F(SdlWindow, SleepsUntilTheDeadline) {
+  double start = platform_->NowMs();
+  for (double step : {0.5, 3.0, 17.0}) {
+    double deadline = platform_->NowMs() + step;
+    platform_->SleepUntilMs(deadline);
+    EXPECT_GE(platform_->NowMs(), deadline);
+  }
+  platform_->SleepUntilMs(start);  // a deadline already past returns at once
+  EXPECT_GE(platform_->NowMs(), start);
+}
+
+TEST(SdlFrame, TheRuntimesFrameReachesTheWindow) {
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  InstallPlatform(MakeSdlPlatform());
+  SettingResX = 128, SettingResY = 80, ProgramName = "Brackwen";
+  OpenProgramWindow();
+  SDL_Window* window = OnlyWindow();
+  ASSERT_NE(window, nullptr);
+  auto pixel = [&](int x, int y) {
+    uint32_t p = 0;
+    SDL_Rect r{x, y, 1, 1};
+    SDL_RenderReadPixels(SDL_GetRenderer(window), &r, SDL_PIXELFORMAT_ARGB8888, &p, 4);
+    return p | 0xFF000000u;
+  };
+
+  // A 64-by-40 picture, red with a blue pixel at (1, 1), stretched twice its size at (8, 4).
+  CREATESCREEN(0, 0, 64, 40);
+  USESCREEN(0);
+  DRAWRECT(0, 0, 64, 40, 255);
+  DRAWRECT(1, 1, 1, 1, 255 * 65536);
+  USESCREEN(-1);
+  SMOOTHSHADING(0);
+  STRETCHSPRITE(0, 8, 4, 128, 80);
+  SHOWSCREEN();
+  EXPECT_EQ(pixel(7, 4), 0xFF000000u);
+  EXPECT_EQ(pixel(8, 4), 0xFFFF0000u);
+  EXPECT_EQ(pixel(10, 6), 0xFF0000FFu);
+  EXPECT_EQ(pixel(11, 7), 0xFF0000FFu);
+  EXPECT_EQ(pixel(12, 8), 0xFFFF0000u);
+  // Nothing drawn into the window: the next frame is black.
+  SHOWSCREEN();
+  EXPECT_EQ(pixel(10, 6), 0xFF000000u);
+
+  InstallPlatform(nullptr);
+  SDL_ResetHints();
+}
+
+TEST(SdlQuit, EndsTheProgramWithStatusZero) {
+  EXPECT_EXIT(
+      {
+        auto platform = MakeSdlPlatform();
+        platform->OpenWindow(64, 40, false, "Brackwen");
+        platform->Present({});
+        platform->Quit();
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// ---- Sound ----
+
+// A mono 16-bit WAV of a tone, long enough to keep sounding through a test.
+std::string WriteTone(const fs::path& path, double seconds) {
+  const int rate = 22050;
+  const int samples = int(rate * seconds);
+  std::vector<int16_t> data(static_cast<size_t>(samples));
+  for (int i = 0; i < samples; ++i) data[size_t(i)] = int16_t(8000 * std::sin(i * 0.05));
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  const uint32_t bytes = uint32_t(samples * 2);
+  out.write("RIFF", 4);
+  u32(36 + bytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(bytes);
+  out.write(reinterpret_cast<const char*>(data.data()), bytes);
+  return path.string();
+}
+
+class SdlSound : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("brackwen_sdl_sound_" + std::to_string(getpid()));
+    fs::create_directories(folder_);
+    tone_ = WriteTone(folder_ / "tone.wav", 3.0);
+    ASSERT_EQ(SDL_Init(SDL_INIT_TIMER), 0);
+  }
+  void TearDown() override {
+    audio_.Close();
+    SDL_Quit();
+    fs::remove_all(folder_);
+  }
+  std::vector<int> Volumes(int slot) {
+    std::vector<int> v;
+    for (int c = audio_.FirstChannel(slot); c < audio_.FirstChannel(slot) + audio_.Voices(slot);
+         ++c) {
+      v.push_back(Mix_Playing(c) ? Mix_Volume(c, -1) : -1);
+    }
+    return v;
+  }
+
+  fs::path folder_;
+  std::string tone_;
+  SdlAudio audio_;
+};
+
+TEST_F(SdlSound, EachSlotHasItsOwnVoicesAndCutsItsOldest) {
+  ASSERT_TRUE(audio_.Open());
+  ASSERT_TRUE(audio_.LoadSound(1, tone_, 4));
+  ASSERT_TRUE(audio_.LoadSound(30, tone_, 4));
+  EXPECT_EQ(audio_.Voices(1), 4);
+  EXPECT_NE(audio_.FirstChannel(1), audio_.FirstChannel(30));
+
+  // Volumes tell the voices apart: 0.25 is 32, 0.5 is 64, ...
+  audio_.PlaySound(30, 0, 1);
+  for (double v : {0.25, 0.5, 0.75, 1.0}) audio_.PlaySound(1, 0, v);
+  EXPECT_EQ(Volumes(1), (std::vector<int>{32, 64, 96, 128}));
+  EXPECT_EQ(Volumes(30), (std::vector<int>{128, -1, -1, -1}));
+
+  // All four busy: the fifth cuts the one that started first; the other slot is untouched.
+  audio_.PlaySound(1, -1, 0.125);
+  EXPECT_EQ(Volumes(1), (std::vector<int>{16, 64, 96, 128}));
+  audio_.PlaySound(1, 1, 0.375);
+  EXPECT_EQ(Volumes(1), (std::vector<int>{16, 48, 96, 128}));
+  EXPECT_EQ(Volumes(30), (std::vector<int>{128, -1, -1, -1}));
+}
+
+TEST_F(SdlSound, MissingFilesAreSilentSlots) {
+  ASSERT_TRUE(audio_.Open());
+  EXPECT_FALSE(audio_.LoadSound(2, (folder_ / "missing.wav").string(), 4));
+  std::ofstream(folder_ / "garbage.wav") << "not a sound at all";
+  EXPECT_FALSE(audio_.LoadSound(3, (folder_ / "garbage.wav").string(), 4));
+  audio_.PlaySound(2, 0, 1);
+  audio_.PlaySound(3, 0, 1);
+  audio_.PlaySound(99, 0, 1);  // never loaded
+  EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(SdlSound, MusicOnceRepeatingAndStopped) {
+  ASSERT_TRUE(audio_.Open());
+  audio_.PlayMusic(tone_, true);
+  EXPECT_TRUE(audio_.MusicPlaying());
+  audio_.PlayMusic(tone_, false);  // replaces the first
+  EXPECT_TRUE(audio_.MusicPlaying());
+  audio_.StopMusic();
+  EXPECT_FALSE(audio_.MusicPlaying());
+  audio_.StopMusic();
+  audio_.PlayMusic((folder_ / "missing.mp3").string(), true);
+  EXPECT_FALSE(audio_.MusicPlaying());
+}
+
+TEST_F(SdlSound, Mp3MusicDecodes) {
+  ASSERT_TRUE(audio_.Open());
+  EXPECT_TRUE(audio_.Mp3Ready());
+  const fs::path media = fs::path(BRACKWEN_BINARY_DIR) / "Media";
+  int found = 0;
+  if (fs::exists(media)) {
+    for (const auto& entry : fs::directory_iterator(media)) {
+      if (entry.path().extension() != ".mp3") continue;
+      ++found;
+      Mix_Music* music = Mix_LoadMUS(entry.path().c_str());
+      EXPECT_NE(music, nullptr) << entry.path() << ": " << Mix_GetError();
+      if (music) {
+        EXPECT_EQ(Mix_GetMusicType(music), MUS_MP3);
+        Mix_FreeMusic(music);
+      }
+    }
+  }
+  if (found == 0) GTEST_SKIP() << "no MP3 music in " << media;
+}
+
+// What one sound played with this pan and volume puts on the left and right channels, as the
+// peak sample of each, heard through SDL's disk audio driver.
+struct Peaks {
+  int left = 0, right = 0;
+};
+
+Peaks PlayToDisk(const std::string& sound, double pan, double volume, const fs::path& out) {
+  const char* chosen = std::getenv("SDL_AUDIODRIVER");
+  const std::string driver = chosen ? chosen : "dummy";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  {
+    SdlAudio audio;
+    EXPECT_TRUE(audio.Open());
+    EXPECT_TRUE(audio.LoadSound(1, sound, 4));
+    audio.PlaySound(1, pan, volume);
+    SDL_Delay(150);
+  }
+  setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+  SDL_Quit();
+
+  std::ifstream in(out, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Peaks peaks;
+  for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
+    int16_t l, r;
+    std::memcpy(&l, &bytes[i], 2);
+    std::memcpy(&r, &bytes[i + 2], 2);
+    peaks.left = std::max(peaks.left, std::abs(int(l)));
+    peaks.right = std::max(peaks.right, std::abs(int(r)));
+  }
+  return peaks;
+}
+
+TEST(SdlSoundHeard, PanAndVolume) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("brackwen_sdl_heard_" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const std::string tone = WriteTone(folder / "tone.wav", 1.0);  // peak 8000
+  const fs::path out = folder / "out.raw";
+
+  Peaks centre = PlayToDisk(tone, 0, 1, out);
+  EXPECT_NEAR(centre.left, 8000, 400);
+  EXPECT_NEAR(centre.right, 8000, 400);
+  Peaks left = PlayToDisk(tone, -1, 1, out);
+  EXPECT_NEAR(left.left, 8000, 400);
+  EXPECT_EQ(left.right, 0);
+  Peaks right = PlayToDisk(tone, 1, 1, out);
+  EXPECT_EQ(right.left, 0);
+  EXPECT_NEAR(right.right, 8000, 400);
+  Peaks half = PlayToDisk(tone, 0, 0.5, out);
+  EXPECT_NEAR(half.left, 4000, 300);
+  EXPECT_NEAR(half.right, 4000, 300);
+  fs::remove_all(folder);
+}
+
+TEST(SdlNoSound, WithoutADeviceEverythingIsSilentButFilesAreStillJudged) {
+  const char* chosen = std::getenv("SDL_AUDIODRIVER");
+  const std::string driver = chosen ? chosen : "dummy";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  const fs::path folder =
+      fs::temp_directory_path() / ("brackwen_sdl_nosound_" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  std::string tone = WriteTone(folder / "tone.wav", 0.1);
+  {
+    SdlAudio audio;
+    EXPECT_FALSE(audio.Open());
+    EXPECT_TRUE(audio.LoadSound(1, tone, 4));
+    EXPECT_FALSE(audio.LoadSound(2, (folder / "missing.wav").string(), 4));
+    audio.PlaySound(1, 0, 1);
+    audio.PlayMusic(tone, true);
+    audio.StopMusic();
+    EXPECT_FALSE(audio.MusicPlaying());
+  }
+  setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+  SDL_Quit();
+  fs::remove_all(folder);
+}
+
+}  // namespace
