@@ -233,17 +233,20 @@ class Session:
         return wait_for("the window titled Brackwen", probe, timeout=30, interval=0.1)
 
     def close(self):
-        for proc in (self.game, self.xvfb):
+        # The game has nothing to save; Xvfb is asked first so that it removes its socket.
+        for proc, first in ((self.game, signal.SIGKILL), (self.xvfb, signal.SIGTERM)):
             if proc is None or proc.poll() is not None:
                 continue
-            try:
-                os.killpg(proc.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            try:
-                proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                pass
+            for sig in (first, signal.SIGKILL):
+                try:
+                    os.killpg(proc.pid, sig)
+                except ProcessLookupError:
+                    break
+                try:
+                    proc.wait(timeout=5)
+                    break
+                except subprocess.TimeoutExpired:
+                    continue
 
     # --- the X side -------------------------------------------------------------------------
 
