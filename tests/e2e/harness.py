@@ -297,9 +297,16 @@ class Session:
     def shot(self):
         """Takes a screenshot of the window and reads the picture back from it."""
         env = dict(os.environ, DISPLAY=self.display)
-        taken_at = time.monotonic()
-        done = subprocess.run(["import", "-window", str(self.window), "-depth", "8", "ppm:-"],
-                              env=env, capture_output=True, timeout=30)
+        command = ["import", "-silent", "-window", str(self.window), "-depth", "8", "ppm:-"]
+        for attempt in range(3):
+            taken_at = time.monotonic()
+            try:
+                done = subprocess.run(command, env=env, capture_output=True, timeout=10)
+                break
+            except subprocess.TimeoutExpired:
+                continue  # a screenshot that hangs is tried again rather than waited for
+        else:
+            raise Failure("three screenshots in a row took more than 10 s each")
         check(done.returncode == 0,
               f"screenshot failed: {done.stderr.decode(errors='replace').strip()}")
         pixels = _read_ppm(done.stdout)

@@ -9,6 +9,7 @@ Cases: window (--desktop WxH --expect WxH), sound, cycle, quit-match, quit-judge
 """
 
 import argparse
+import faulthandler
 import os
 import sys
 import time
@@ -363,8 +364,14 @@ def main():
     parser.add_argument("--desktop", default="1280x1024")
     parser.add_argument("--expect", default="1152x720")
     parser.add_argument("--how", choices=("escape", "close"), default="escape")
+    parser.add_argument("--deadline", type=float, default=0,
+                        help="seconds after which a stuck run prints where it is and ends")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
+    if args.deadline > 0:
+        # Ends before the test runner's own timeout, with a trace instead of silence; the X
+        # server and the program die with this process.
+        faulthandler.dump_traceback_later(args.deadline, exit=True)
     missing = missing_tools()
     if missing:
         print(f"missing tools: {', '.join(missing)} (./setup.sh installs them)", file=sys.stderr)
