@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the release build, then the sanitizer build.
+# Builds everything and runs every test: the release build, then the sanitizer build, then
+# the fuzz targets for a bounded time each (BRACKWEN_FUZZ_SECONDS, default 60; 0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
@@ -16,3 +17,8 @@ for preset in release asan; do
     build/release/bench/brackwen_bench --benchmark_min_time=0.01 --benchmark_filter=-BM_SdlPacing
   fi
 done
+fuzz_seconds="${BRACKWEN_FUZZ_SECONDS:-60}"
+if [ "$fuzz_seconds" -gt 0 ]; then
+  echo "== fuzz"
+  fuzz/run.sh "$fuzz_seconds"
+fi

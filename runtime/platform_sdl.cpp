@@ -63,8 +63,7 @@ class SdlPlatform final : public Platform {
     // stick's Y as the fourth axis and a trigger resting at -1 as the fifth, which would make
     // an untouched pad hold Up under the right-stick rule.
     SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_JOYSTICK) != 0)
-      Fail("Cannot start SDL");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) Fail("Cannot start SDL");
     started_ = true;
     WatchQuitSignals();
 
@@ -74,7 +73,9 @@ class SdlPlatform final : public Platform {
       desktopHeight_ = mode.h;
     }
 
-    // Pads are counted once, in SDL's order; one plugged in later is never seen.
+    // Pads are counted once, in SDL's order; one plugged in later is never seen. Without
+    // joystick support the game is played on the keys alone.
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) SDL_Log("No gamepads: %s", SDL_GetError());
     int count = std::max(0, SDL_NumJoysticks());
     for (int i = 0; i < count; ++i) pads_.push_back(SDL_JoystickOpen(i));
 

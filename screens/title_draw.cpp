@@ -67,9 +67,10 @@ void DrawTitle() {
 
   SETFONT(FontMain, 1);
   PRINT("-= BRACKWEN =-", 24, 24, 0);
+  // The second line stays short: the countdown word lies over the rest of its row.
   PRINT("A game by the Brackwen team", 12, 48, 0);
-  PRINT("with home-made art and sound", 12, 64, 0);
-  PRINT("Have fun!", 464, 368, 0);
+  PRINT("Have fun!", 12, 64, 0);
+  PRINT("Thank you!", 464, 368, 0);
 
   SETFONT(Font8, 1);
   PRINT("Controls: WASD+VB, ~+OP, GAMEPADS", 368, 8, 0);

@@ -1,6 +1,7 @@
 // The match picture: what is drawn where, in which order, and which random draws it takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -139,6 +140,29 @@ TEST_F(DrawMatchTest, PlayerCountStandsAtTheUnshiftedCornerOverTheCard) {
     PRINT("10.0s", 320 - LEN("10.0s", 1) / 2, 40, 1);
     EXPECT_EQ(Difference(got, headless::Screen(0)), "");
   }
+}
+
+TEST_F(DrawMatchTest, PlayerHitInAFrameShakesForThatFrameAndThe31Next) {
+  LoadMedia(false);
+  Join(0, 96, 352, 20);
+  Join(1, 200, 352, 20);
+  Time = 10;
+  std::vector<int> shaking;  // the frames, counted from the hit, in which slot 1 shook
+  for (int frame = 0; frame <= 40; ++frame) {
+    PlayersStep();
+    if (frame == 0) Pebble[90] = TYPEpebble{PebThrown, 210, 360, 0, 0, 0};  // slot 0's throw
+    PebblePass();
+    headless::ClearRndLog();
+    DrawMatch();
+    std::vector<int> rolls = RndArguments();
+    long cardRolls = std::count(rolls.begin(), rolls.end(), 4);
+    ASSERT_TRUE(cardRolls == 0 || cardRolls == 8) << "frame " << frame;
+    if (cardRolls == 8) shaking.push_back(frame);
+  }
+  ASSERT_FALSE(shaking.empty()) << "the pebble did not hit";
+  EXPECT_EQ(shaking.front(), 0);
+  EXPECT_EQ(shaking.back(), 31);
+  EXPECT_EQ(shaking.size(), 32u);
 }
 
 TEST_F(DrawMatchTest, AbsentSlotDrawsNothingThoughItHoldsPebbles) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/data.h"
+#include "frame/main.h"
 #include "runtime/headless.h"
 #include "screens/screens.h"
 #include "support/pictures.h"
@@ -105,8 +106,8 @@ TEST_F(JudgementTest, TallyCountsToTheBestParticipantAndTheBestWin) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    for (size_t p = 0; p < c.pebbles.size(); ++p) TookPart(int(p), c.pebbles[p], double(p));
-    TookPart(0, c.pebbles[0], InpArrowKeys);
+    TookPart(0, c.pebbles[0], InpArrowKeys);  // the one who presses fire
+    for (size_t p = 1; p < c.pebbles.size(); ++p) TookPart(int(p), c.pebbles[p], double(p));
     long verdict = c.tallyFrames + 1;
     ASSERT_TRUE(Run({{verdict, KeyO, true}}, 400, c.tallyFrames));
 
@@ -287,6 +288,106 @@ TEST_F(JudgementTest, ShakeLeftByTheMatchDiesAwayAndTheRestCarriesOn) {
       if (shake > 0) shake -= 1;
     }
   }
+}
+
+// The whole cycle through the real screen loop: a player joins and gets ready, plays a match,
+// sees the judgement, returns to the title and starts a second match.
+TEST(WholeCycle, TitleMatchJudgementTitleAndASecondMatch) {
+  headless::Options options;
+  options.seed = 77;
+  options.workingFolder = BRACKWEN_BINARY_DIR;
+  headless::Start(options);
+  ArrayRangeThrows = true;
+  ResetGameData();
+  StartUp();
+
+  // One screen visit: its frames in order, told apart by the black frame between two screens.
+  struct Visit {
+    long firstFrame = 0, frames = 0;
+    double stateAfter = 0;
+  };
+  std::vector<Visit> visits(1);
+  visits[0].firstFrame = 1;
+  size_t stretches = 0;
+  long judgementPress = 0;
+  double pebblesAtMatchEnd = -1, ownerOnTitleEntry = -1, stateOnTitleEntry = -1;
+  double timeInSecondMatch = -1, splitInSecondMatch = -1, tallyAfterJudgement = -1;
+  const int KeyUp = 200, KeyRight = 205;
+
+  headless::OnFrame([&](long shown) {
+    bool black = headless::Stretches().size() == stretches;
+    stretches = headless::Stretches().size();
+    Visit& visit = visits.back();
+    if (black) {
+      visits.push_back({shown + 1, 0, 0});
+    } else {
+      ++visit.frames;
+      visit.stateAfter = GameState;
+    }
+    const size_t v = visits.size() - 1;
+    const long k = black ? 1 : visits.back().frames + 1;  // the next frame within its visit
+    if (!black && v == 1 && GameState == GameStateJudgement) pebblesAtMatchEnd = Plyr[0].Pebbles;
+    if (!black && v == 2) tallyAfterJudgement = z;
+    if (!black && v == 3 && visit.frames == 1) {
+      ownerOnTitleEntry = Inp[InpArrowKeys].Owner;
+      stateOnTitleEntry = Plyr[0].State;
+    }
+    if (!black && v == 4 && visit.frames == 1) {
+      timeInSecondMatch = Time;
+      splitInSecondMatch = TimeSplit;
+    }
+    for (int key : {KeyO, KeyP, KeyUp, KeyRight}) headless::SetKey(key, false);
+    if (v == 0 || v == 3) {  // title: join with fire 1, then up from the name row to READY
+      headless::SetKey(KeyO, k == 40);
+      headless::SetKey(KeyUp, k == 50);
+    } else if (v == 1 || v == 4) {  // match: walk right a while, throw twice
+      headless::SetKey(KeyRight, k >= 10 && k < 30);
+      headless::SetKey(KeyP, k == 35 || k == 60);
+      if (v == 4 && k == 20) headless::RequestQuit();
+    } else if (v == 2 && judgementPress == 0 && z == TallyDone) {
+      judgementPress = k;
+      headless::SetKey(KeyO, true);
+    }
+  });
+  headless::StopAfter(5000);
+  EXPECT_THROW(ScreenLoop(), headless::QuitRequested);
+
+  ASSERT_EQ(visits.size(), 5u);
+  EXPECT_EQ(visits[0].stateAfter, GameStateMatch);
+  EXPECT_EQ(visits[1].frames, 1001);
+  EXPECT_EQ(visits[1].stateAfter, GameStateJudgement);
+  EXPECT_EQ(visits[3].stateAfter, GameStateMatch);
+
+  // The judgement counted what the match left, one tick per count, and returned on the
+  // player's press in the frame after the count was complete.
+  ASSERT_GE(pebblesAtMatchEnd, 0);
+  EXPECT_EQ(j, pebblesAtMatchEnd);
+  EXPECT_EQ(tallyAfterJudgement, TallyDone);
+  EXPECT_EQ(judgementPress, pebblesAtMatchEnd + 2);
+  EXPECT_EQ(visits[2].frames, judgementPress);
+  EXPECT_EQ(visits[2].stateAfter, GameStateTitle);
+  const long from = visits[2].firstFrame - 1, to = from + visits[2].frames;
+  long ticks = 0;
+  for (const headless::SoundCall& sound : headless::Sounds()) {
+    if (sound.frame >= from && sound.frame < to) {
+      EXPECT_EQ(sound.id, SndCountdown);
+      ++ticks;
+    }
+  }
+  EXPECT_EQ(ticks, pebblesAtMatchEnd + 1);
+  for (const headless::MusicCall& music : headless::Music()) {
+    EXPECT_FALSE(music.frame >= from && music.frame < to) << "the judgement leaves the music alone";
+  }
+
+  // The title freed the source and the slot; the second match started afresh with the clock.
+  EXPECT_EQ(ownerOnTitleEntry, InpFree);
+  EXPECT_EQ(stateOnTitleEntry, PlyrAbsent);
+  EXPECT_EQ(timeInSecondMatch, 29);
+  EXPECT_EQ(splitInSecondMatch, 97);
+  EXPECT_EQ(visits[4].frames, 19);  // the quit request ends the run inside the 20th
+  EXPECT_GT(Plyr[0].State, PlyrAbsent);
+  EXPECT_EQ(Plyr[0].InpNum, InpArrowKeys);
+  for (int p = 1; p <= 3; ++p) EXPECT_EQ(Plyr[p].State, PlyrAbsent);
 }
 
 }  // namespace

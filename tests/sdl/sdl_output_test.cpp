@@ -17,6 +17,7 @@
 
 #include "runtime/platform.h"
 #include "runtime/platform_sdl.h"
+#include "runtime/runtime.h"
 
 namespace fs = std::filesystem;
 
@@ -142,6 +143,42 @@ TEST_F(SdlWindow, SleepsUntilTheDeadline) {
   }
   platform_->SleepUntilMs(start);  // a deadline already past returns at once
   EXPECT_GE(platform_->NowMs(), start);
+}
+
+TEST(SdlFrame, TheRuntimesFrameReachesTheWindow) {
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  InstallPlatform(MakeSdlPlatform());
+  SettingResX = 128, SettingResY = 80, ProgramName = "Brackwen";
+  OpenProgramWindow();
+  SDL_Window* window = OnlyWindow();
+  ASSERT_NE(window, nullptr);
+  auto pixel = [&](int x, int y) {
+    uint32_t p = 0;
+    SDL_Rect r{x, y, 1, 1};
+    SDL_RenderReadPixels(SDL_GetRenderer(window), &r, SDL_PIXELFORMAT_ARGB8888, &p, 4);
+    return p | 0xFF000000u;
+  };
+
+  // A 64-by-40 picture, red with a blue pixel at (1, 1), stretched twice its size at (8, 4).
+  CREATESCREEN(0, 0, 64, 40);
+  USESCREEN(0);
+  DRAWRECT(0, 0, 64, 40, 255);
+  DRAWRECT(1, 1, 1, 1, 255 * 65536);
+  USESCREEN(-1);
+  SMOOTHSHADING(0);
+  STRETCHSPRITE(0, 8, 4, 128, 80);
+  SHOWSCREEN();
+  EXPECT_EQ(pixel(7, 4), 0xFF000000u);
+  EXPECT_EQ(pixel(8, 4), 0xFFFF0000u);
+  EXPECT_EQ(pixel(10, 6), 0xFF0000FFu);
+  EXPECT_EQ(pixel(11, 7), 0xFF0000FFu);
+  EXPECT_EQ(pixel(12, 8), 0xFFFF0000u);
+  // Nothing drawn into the window: the next frame is black.
+  SHOWSCREEN();
+  EXPECT_EQ(pixel(10, 6), 0xFF000000u);
+
+  InstallPlatform(nullptr);
+  SDL_ResetHints();
 }
 
 TEST(SdlQuit, EndsTheProgramWithStatusZero) {

@@ -1,0 +1,31 @@
+# End-to-end tests: the built program runs in its own Xvfb, is played with xdotool and is
+# looked at through screenshots (tests/e2e/). `ctest -L e2e` runs them alone.
+#
+# Debian's own interpreter first: it is the one that has python3-numpy and python3-pil.
+find_program(BRACKWEN_E2E_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT BRACKWEN_E2E_PYTHON)
+  find_program(BRACKWEN_E2E_PYTHON NAMES python3 REQUIRED)
+endif()
+
+set(BRACKWEN_E2E_RUN ${BRACKWEN_E2E_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_e2e.py
+    --program $<TARGET_FILE:brackwen> --artifacts ${CMAKE_BINARY_DIR}/e2e-artifacts)
+
+function(brackwen_e2e_test name timeout)
+  add_test(NAME e2e.${name} COMMAND ${BRACKWEN_E2E_RUN} ${ARGN})
+  set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT ${timeout})
+endfunction()
+
+# The window fits 90 % of the desktop's width at a ratio of 1.6; closing it on the title ends
+# the program.
+brackwen_e2e_test(window_1280x1024 60 window --desktop 1280x1024 --expect 1152x720)
+brackwen_e2e_test(window_1366x768 60 window --desktop 1366x768 --expect 1229x768)
+brackwen_e2e_test(window_1920x1080 60 window --desktop 1920x1080 --expect 1728x1080)
+# The title's voice-over and music reach the audio output; Escape on the title ends it.
+brackwen_e2e_test(sound 60 sound)
+# Title, joining, countdown, match, judgement, back to the title, a second player, a second
+# match; Escape in the match.
+brackwen_e2e_test(cycle 240 cycle)
+# Closing the window in the match; Escape and closing on the judgement screen.
+brackwen_e2e_test(quit_match_close 60 quit-match)
+brackwen_e2e_test(quit_judgement_escape 150 quit-judgement --how escape)
+brackwen_e2e_test(quit_judgement_close 150 quit-judgement --how close)

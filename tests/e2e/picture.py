@@ -1,0 +1,160 @@
+"""What the tests look for in the 640-by-400 picture read back from a screenshot.
+
+Everything here works on what is visible: text pixels, the exact shadow colours under player
+cards, the brick tile repeated over the arena, and regions compared with earlier screenshots.
+"""
+
+import numpy as np
+
+# The two shadow squares under every player card (and, smaller, under every pebble).
+DARK = (0x30, 0x30, 0x30)
+LIGHT = (0x70, 0x70, 0x70)
+
+# The arena: a solid border and thirty platform tiles (column, row), 32-by-32 pixels each.
+PLATFORMS = [(1, 4), (2, 4), (3, 4), (3, 5), (3, 6), (4, 6), (16, 4), (17, 4), (18, 4),
+             (16, 5), (15, 6), (16, 6), (5, 9), (4, 10), (5, 10), (14, 9), (14, 10), (15, 10),
+             (9, 10), (10, 10), (9, 11), (10, 11), (7, 5), (12, 5), (7, 6), (12, 6), (8, 7),
+             (9, 7), (10, 7), (11, 7)]
+COLUMNS, ROWS = 20, 13
+
+
+def solid_tile(c, r):
+    return c in (0, COLUMNS - 1) or r in (0, ROWS - 1) or (c, r) in PLATFORMS
+
+
+def text_mask(pixels):
+    """The light, warm pixels of the game's lettering; the purple background never has them."""
+    return (pixels[..., 0] >= 160) & (pixels[..., 1] >= 120)
+
+
+def blank(picture):
+    """The black frame that the game shows between two screens."""
+    return bool(np.all(picture.pixels < 8))
+
+
+def same_colour(pixels, colour, tolerance=6):
+    return np.all(np.abs(pixels - np.array(colour, dtype=np.int16)) <= tolerance, axis=-1)
+
+
+def differs(a, b, tolerance=24):
+    """Pixels that changed between two pictures of the same region."""
+    return np.abs(a - b).sum(axis=-1) > tolerance
+
+
+# --- title screen ---------------------------------------------------------------------------
+
+def invitation_box(p):
+    """The PRESS / FIRE area of player column p (columns are 160 pixels wide)."""
+    return (160 * p + 32, 124, 160 * p + 128, 164)
+
+
+def invitation_mask(picture, p):
+    return text_mask(picture.region(*invitation_box(p)))
+
+
+def mask_difference(a, b):
+    """Share of lettering pixels that the two masks do not have in common."""
+    union = np.count_nonzero(a | b)
+    return np.count_nonzero(a ^ b) / union if union else 0.0
+
+
+def shows_invitation(picture, p, template):
+    """True while column p shows the same PRESS / FIRE lettering as the template."""
+    return mask_difference(invitation_mask(picture, p), template) < 0.15
+
+
+def still_card_in_column(picture, p):
+    """A player card drawn still at (160p + 64, 160): its dark shadow shows as a 32-pixel strip
+    at x = 160p + 62 and its light shadow as a strip at y = 192."""
+    x = 160 * p + 62
+    dark = same_colour(picture.region(x, 162, x + 1, 194), DARK)
+    light = same_colour(picture.region(x + 1, 192, x + 30, 193), LIGHT)
+    return bool(dark.all() and light.mean() > 0.5)
+
+
+def countdown_word_extent(picture, baseline):
+    """Left and right end of whatever large word stands centred over the columns (y 84 to 120),
+    compared with a title screenshot without it; None when there is none."""
+    box = (150, 84, 490, 120)
+    changed = differs(picture.region(*box), baseline.region(*box))
+    columns = np.nonzero(changed.sum(axis=0) >= 2)[0]
+    if len(columns) < 8:
+        return None
+    return int(columns[0]) + box[0], int(columns[-1]) + box[0]
+
+
+# --- match ----------------------------------------------------------------------------------
+
+def tile(picture, c, r):
+    return picture.region(32 * c, 32 * r, 32 * c + 32, 32 * r + 32)
+
+
+def tile_likeness(picture):
+    """For each tile of rows 0 to 11, the share of its pixels equal to the top-left corner tile
+    (row 12 is cut off by the picture's bottom edge)."""
+    reference = tile(picture, 0, 0)
+    likeness = np.zeros((ROWS - 1, COLUMNS))
+    for r in range(ROWS - 1):
+        for c in range(COLUMNS):
+            likeness[r, c] = np.mean(~differs(tile(picture, c, r), reference, tolerance=12))
+    return likeness
+
+
+def arena_mismatches(picture):
+    """Tiles that do not look as the arena should: a solid tile that is not mostly brick, or an
+    open tile that is. Pebbles and players standing on a tile cover part of it."""
+    likeness = tile_likeness(picture)
+    wrong = []
+    for r in range(ROWS - 1):
+        for c in range(COLUMNS):
+            solid = solid_tile(c, r)
+            if (solid and likeness[r, c] < 0.5) or (not solid and likeness[r, c] > 0.3):
+                wrong.append((c, r, round(float(likeness[r, c]), 2)))
+    return wrong
+
+
+def shows_arena(picture):
+    reference = tile(picture, 0, 0)
+    # A brick tile has texture; a blank picture would make every tile "alike".
+    if len(np.unique(reference.reshape(-1, 3), axis=0)) < 4:
+        return False
+    return len(arena_mismatches(picture)) == 0
+
+
+def players(picture):
+    """Top-left corners (X, Y) of the player cards in the picture, found by the 32-pixel dark
+    shadow strip at X - 2 that no other drawing has (a pebble's strip is 16 pixels)."""
+    dark = same_colour(picture.pixels, DARK, tolerance=0)
+    found = []
+    for x in np.nonzero(dark.sum(axis=0) >= 30)[0]:
+        column = dark[:, x].astype(np.int8)
+        # Runs of 30 or more dark pixels in this column.
+        edges = np.diff(np.concatenate(([0], column, [0])))
+        starts, ends = np.nonzero(edges == 1)[0], np.nonzero(edges == -1)[0]
+        for s, e in zip(starts, ends):
+            if 30 <= e - s <= 34:
+                found.append((int(x) + 2, int(s) - 2))
+    return sorted(found)
+
+
+# --- judgement ------------------------------------------------------------------------------
+
+def lettering(picture, box):
+    return int(np.count_nonzero(text_mask(picture.region(*box))))
+
+
+JUDGEMENT_TITLE_BOX = (100, 6, 540, 74)  # "JUDGEMENT", large, centred at the top
+WINNER_BOX = (150, 252, 490, 322)        # "WINNER", large, centred in the middle
+
+# Large lettering fills these boxes several times over what the title screen's small texts
+# (about 1,500 and 900 pixels) or the arena's bricks ever put there.
+LARGE_LETTERING = 3500
+
+
+def shows_judgement(picture):
+    return (not shows_arena(picture)
+            and lettering(picture, JUDGEMENT_TITLE_BOX) > LARGE_LETTERING)
+
+
+def shows_verdict(picture):
+    return shows_judgement(picture) and lettering(picture, WINNER_BOX) > LARGE_LETTERING

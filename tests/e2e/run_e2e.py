@@ -1,0 +1,382 @@
+#!/usr/bin/python3
+"""End-to-end tests of Brackwen: the built program in a real X server, played with key presses,
+looked at through screenshots and listened to through SDL's disk audio driver.
+
+    run_e2e.py --program build/release/brackwen --artifacts DIR CASE [options]
+
+Cases: window (--desktop WxH --expect WxH), sound, cycle, quit-match, quit-judgement
+(--how escape|close). Exit status 0 when every check held, 1 when one failed.
+"""
+
+import argparse
+import os
+import sys
+import time
+import traceback
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import picture as pic  # noqa: E402
+from harness import Failure, Session, check, missing_tools, wait_for  # noqa: E402
+
+# Key names as xdotool knows them; the game reads the keys' physical positions.
+WASD_FIRE, WASD_UP, WASD_LEFT, WASD_RIGHT = "v", "w", "a", "d"
+ARROWS_FIRE, ARROWS_UP = "o", "Up"
+
+MATCH_SECONDS = 1001 / 30
+
+
+def note(message):
+    print(f"[{time.strftime('%H:%M:%S')}] {message}", flush=True)
+
+
+# --- steps shared by the cases --------------------------------------------------------------
+
+def title_with_everyone_invited(shot):
+    """The title screen with PRESS / FIRE in all four columns, alike in each."""
+    masks = [pic.invitation_mask(shot, p) for p in range(4)]
+    if min(np.count_nonzero(m) for m in masks) < 150:
+        return False
+    return all(pic.mask_difference(masks[0], m) < 0.15 for m in masks[1:])
+
+
+def wait_for_title(s, timeout=30):
+    """Waits for the title screen with nobody joined and gives its first screenshot."""
+    deadline = time.monotonic() + timeout
+    while True:
+        shot = s.shot()
+        if title_with_everyone_invited(shot):
+            return shot
+        check(s.alive(), f"the program ended with status {s.game.returncode}")
+        check(time.monotonic() < deadline,
+              f"no title screen with PRESS / FIRE in four columns within {timeout} s")
+
+
+def join(s, key, slot, template, attempts=6):
+    """Presses fire until the player card shows in the slot's column (a press in the first
+    second of the title screen is ignored, so one may not be enough)."""
+    for _ in range(attempts):
+        s.tap(key)
+        try:
+            wait_for(f"a player card in column {slot}",
+                     lambda: joined(s.shot(), slot, template), timeout=1.5)
+            return
+        except Failure:
+            continue
+    raise Failure(f"fire on {key!r} never joined column {slot}")
+
+
+def joined(shot, slot, template):
+    return pic.still_card_in_column(shot, slot) and not pic.shows_invitation(shot, slot, template)
+
+
+def wait_for_match(s, timeout=20):
+    return wait_for("the arena", lambda: _arena_or_none(s), timeout=timeout, interval=0.05)
+
+
+def _arena_or_none(s):
+    shot = s.shot()
+    check(s.alive(), f"the program ended with status {s.game.returncode}")
+    return shot if pic.shows_arena(shot) else None
+
+
+def settled_players(s, count, timeout=10):
+    """Waits until `count` players stand still (two screenshots agree) and gives them."""
+    last = None
+
+    def probe():
+        nonlocal last
+        now = pic.players(s.shot())
+        stable = len(now) == count and now == last
+        last = now
+        return now if stable else None
+
+    try:
+        return wait_for(f"{count} player(s) standing still", probe, timeout, interval=0.15)
+    except Failure:
+        raise Failure(f"expected {count} player(s) standing still in the arena; saw {last}")
+
+
+def play_to_match(s):
+    """Title screen, join on V, move to READY, and wait for the arena."""
+    first = wait_for_title(s)
+    template = pic.invitation_mask(first, 3)
+    join(s, WASD_FIRE, 0, template)
+    s.tap(WASD_UP)
+    return first, template, wait_for_match(s)
+
+
+# --- cases ----------------------------------------------------------------------------------
+
+def case_window(args):
+    desktop = tuple(int(v) for v in args.desktop.split("x"))
+    expected = tuple(int(v) for v in args.expect.split("x"))
+    with Session(args.program, desktop, args.artifacts, name=f"window-{args.desktop}") as s:
+        check(s.title() == "Brackwen", f"window title is {s.title()!r}, not 'Brackwen'")
+        shot = wait_for_title(s)
+        size = s.geometry()
+        note(f"desktop {desktop[0]}x{desktop[1]}: window {size[0]}x{size[1]}")
+        check(size == expected, f"on a {args.desktop} desktop the window is "
+              f"{size[0]}x{size[1]}, expected {expected[0]}x{expected[1]}")
+        # The picture fills the window: no black bands along any edge.
+        w = shot.window
+        edges = np.concatenate([w[0], w[-1], w[:, 0], w[:, -1]])
+        black = np.mean(np.all(edges < 8, axis=-1))
+        check(black < 0.02, f"{black:.0%} of the window's edge pixels are black")
+        s.save_screenshot("title", shot)
+        took = s.expect_exit_after(s.request_close, "closing the window on the title screen")
+        note(f"closed from the title screen: ended with status 0 in {took:.2f} s")
+
+
+def case_sound(args):
+    os.makedirs(args.artifacts, exist_ok=True)
+    audio = os.path.join(args.artifacts, "sound-output.raw")
+    if os.path.exists(audio):
+        os.remove(audio)
+    env = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio}
+    # Stereo 16-bit samples at 44.1 kHz: three seconds of the title's voice-over and music.
+    wanted = 3 * 44100 * 2 * 2
+    with Session(args.program, (1280, 1024), args.artifacts, env=env, name="sound") as s:
+        wait_for_title(s)
+        wait_for("three seconds of audio output",
+                 lambda: os.path.exists(audio) and os.path.getsize(audio) >= wanted, timeout=30)
+        took = s.expect_exit_after(lambda: s.key_down("Escape"),
+                                   "Escape on the title screen")
+        note(f"Escape on the title screen: ended with status 0 in {took:.2f} s")
+    samples = np.fromfile(audio, dtype="<i2")
+    check(len(samples) > 0, "no audio was written")
+    rms = float(np.sqrt(np.mean(samples.astype(np.float64) ** 2)))
+    peak = int(np.abs(samples.astype(np.int32)).max())
+    sounding = float(np.mean(np.abs(samples) > 64))
+    note(f"audio: {len(samples) / 2 / 44100:.1f} s, rms {rms:.0f}, peak {peak}, "
+         f"{sounding:.0%} of samples above the noise floor")
+    check(peak > 2000 and rms > 100 and sounding > 0.2,
+          f"the title screen's sound output is (nearly) silent: rms {rms:.0f}, peak {peak}")
+
+
+def early_press_does_not_join(s, template):
+    """A fire press released within the first second of the title screen must not join."""
+    s.tap(WASD_FIRE, hold=0.1)
+    # The title screen came up after the program started, so the press ended at most this
+    # long after the title came up.
+    within = time.monotonic() - s.started_at
+    if within > 0.85:
+        note(f"the early press ended {within:.2f} s after the program started; "
+             "too late to count as early on this machine")
+        return False
+    time.sleep(max(0.0, s.started_at + 1.6 - time.monotonic()))
+    shot = s.shot()
+    check(pic.shows_invitation(shot, 0, template) and not pic.still_card_in_column(shot, 0),
+          f"fire pressed at most {within:.2f} s into the title screen joined a player")
+    note(f"fire released at most {within:.2f} s into the title screen: nobody joined")
+    return True
+
+
+def check_countdown(s, baseline):
+    """Watches the large word over the columns until the arena shows: READY, STEADY, GO!!!,
+    each a different width, the middle one widest and the last narrowest."""
+    words = []  # (left, right) of each different word, in the order seen
+    deadline = time.monotonic() + 20
+    while True:
+        shot = s.shot()
+        check(s.alive(), f"the program ended with status {s.game.returncode}")
+        if pic.shows_arena(shot):
+            break
+        check(time.monotonic() < deadline, f"no match 20 s after READY; words seen: {words}")
+        extent = None if pic.blank(shot) else pic.countdown_word_extent(shot, baseline)
+        if extent is None:
+            continue
+        width = extent[1] - extent[0]
+        if not words or abs(width - (words[-1][1] - words[-1][0])) > 4:
+            words.append(extent)
+            s.save_screenshot(f"countdown-{len(words)}", shot)
+    widths = [r - l for l, r in words]
+    centres = [(l + r) / 2 for l, r in words]
+    note(f"countdown words seen: widths {widths}, centres {centres}")
+    check(len(words) == 3, f"expected three countdown words (READY, STEADY, GO!!!), saw "
+          f"{len(words)} of widths {widths}")
+    check(widths[1] > widths[0] > widths[2],
+          f"countdown words not in the order READY, STEADY, GO!!! (widths {widths})")
+    check(all(abs(c - 320) <= 6 for c in centres), f"countdown words not centred: {centres}")
+    return shot
+
+
+def check_walk_and_jump(s):
+    (x0, y0), = settled_players(s, 1)
+    note(f"player landed at ({x0}, {y0})")
+    check((x0, y0) == (64, 96), f"the player came to rest at ({x0}, {y0}), expected (64, 96) "
+          "on the upper left platform")
+    s.hold(WASD_RIGHT, 0.3)
+    (x1, y1), = settled_players(s, 1)
+    check(x1 >= x0 + 10, f"walking right moved the player from x {x0} to {x1}")
+    s.hold(WASD_LEFT, 0.3)
+    (x2, y2), = settled_players(s, 1)
+    check(x2 <= x1 - 10, f"walking left moved the player from x {x1} to {x2}")
+    s.tap(WASD_FIRE, hold=0.1)  # fire 1 jumps in the match
+    highest = y2
+    end = time.monotonic() + 1.5
+    while time.monotonic() < end:
+        found = pic.players(s.shot())
+        if len(found) == 1:
+            highest = min(highest, found[0][1])
+    check(highest <= y2 - 30, f"jumping lifted the player from y {y2} only to {highest}")
+    (x3, y3), = settled_players(s, 1)
+    note(f"walked right to x {x1}, left to x {x2}, jumped from y {y2} up to y {highest}, "
+         f"landed at ({x3}, {y3})")
+
+
+def check_judgement(s, title_shot, participants):
+    shot = wait_for("the judgement's verdict", lambda: _verdict_or_none(s), timeout=15)
+    for p in range(4):
+        count = pic.lettering(shot, (160 * p, 222, 160 * p + 160, 258))
+        if p < participants:
+            check(count > 150, f"no pebble count in column {p} of the judgement ({count})")
+        else:
+            # Columns of players who did not take part stay bare.
+            box = (160 * p + 8, 165, 160 * p + 152, 250)
+            changed = np.mean(pic.differs(shot.region(*box), title_shot.region(*box)))
+            check(changed < 0.02, f"column {p} of the judgement is not empty ({changed:.0%})")
+    s.save_screenshot("verdict", shot)
+    return shot
+
+
+def _verdict_or_none(s):
+    shot = s.shot()
+    check(s.alive(), f"the program ended with status {s.game.returncode}")
+    return shot if pic.shows_verdict(shot) else None
+
+
+def case_cycle(args):
+    for attempt in range(3):
+        with Session(args.program, (1280, 1024), args.artifacts, name="cycle") as s:
+            # Title: four invitations; a press in the first second does not join.
+            first = wait_for_title(s)
+            template = pic.invitation_mask(first, 3)
+            if early_press_does_not_join(s, template) or attempt == 2:
+                s.save_screenshot("title", first)
+                if attempt == 2:
+                    note("NOT CHECKED: could not press fire within the title's first second "
+                         "(machine too slow)")
+                play_cycle(s, first, template)
+                return
+        note("restarting the program to try the early press again")
+
+
+def _judgement_or_none(s):
+    shot = s.shot()
+    check(s.alive(), f"the program ended with status {s.game.returncode}")
+    return shot if pic.shows_judgement(shot) else None
+
+
+def play_cycle(s, first, template):
+    # A press after the first second joins.
+    join(s, WASD_FIRE, 0, template)
+    shot = s.shot()
+    for p in (1, 2, 3):
+        check(pic.shows_invitation(shot, p, template), f"column {p} lost PRESS / FIRE")
+    note("fire on V joined the player in column 0")
+    s.save_screenshot("joined", shot)
+
+    # To READY; the countdown; the match.
+    baseline = s.shot()
+    s.tap(WASD_UP)
+    match_seen = check_countdown(s, baseline)
+    s.save_screenshot("match", match_seen)
+    check_walk_and_jump(s)
+
+    # The judgement, after the match's 1,001 frames.
+    first_judgement = wait_for("the judgement screen", lambda: _judgement_or_none(s),
+                               timeout=MATCH_SECONDS + 30, interval=0.1)
+    lasted = first_judgement.taken_at - match_seen.taken_at
+    note(f"the match lasted {lasted:.1f} s")
+    check(lasted > MATCH_SECONDS - 2.5,
+          f"the match ended after {lasted:.1f} s, before its 1,001 frames could have passed")
+    check_judgement(s, first, participants=1)
+
+    # Fire returns to the title; a second player joins on the cursor keys.
+    s.tap(WASD_FIRE)
+    wait_for_title(s, timeout=10)
+    note("fire on the judgement returned to the title screen")
+    join(s, WASD_FIRE, 0, template)
+    join(s, ARROWS_FIRE, 1, template)
+    note("fire on O joined a second player in column 1")
+    s.save_screenshot("two-joined")
+    s.tap(WASD_UP)
+    s.tap(ARROWS_UP)
+    second = wait_for_match(s)
+    two = settled_players(s, 2)
+    check([x for x, _ in two] == [64, 544],
+          f"the second match's players stand at {two}, expected x 64 and 544")
+    note(f"second match with two players at {two}")
+    s.save_screenshot("second-match", second)
+    took = s.expect_exit_after(lambda: s.key_down("Escape"), "Escape in the match")
+    note(f"Escape in the match: ended with status 0 in {took:.2f} s")
+
+
+def case_quit_match(args):
+    with Session(args.program, (1280, 1024), args.artifacts, name="quit-match") as s:
+        play_to_match(s)
+        took = s.expect_exit_after(s.request_close, "closing the window in the match")
+        note(f"closed in the match: ended with status 0 in {took:.2f} s")
+
+
+def case_quit_judgement(args):
+    name = f"quit-judgement-{args.how}"
+    with Session(args.program, (1280, 1024), args.artifacts, name=name) as s:
+        first, _, _ = play_to_match(s)
+        wait_for("the judgement screen", lambda: _verdict_or_none(s),
+                 timeout=MATCH_SECONDS + 30, interval=0.2)
+        check_judgement(s, first, participants=1)
+        if args.how == "escape":
+            action, what = (lambda: s.key_down("Escape")), "Escape on the judgement screen"
+        else:
+            action, what = s.request_close, "closing the window on the judgement screen"
+        took = s.expect_exit_after(action, what)
+        note(f"{what}: ended with status 0 in {took:.2f} s")
+
+
+CASES = {
+    "window": case_window,
+    "sound": case_sound,
+    "cycle": case_cycle,
+    "quit-match": case_quit_match,
+    "quit-judgement": case_quit_judgement,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--desktop", default="1280x1024")
+    parser.add_argument("--expect", default="1152x720")
+    parser.add_argument("--how", choices=("escape", "close"), default="escape")
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    missing = missing_tools()
+    if missing:
+        print(f"missing tools: {', '.join(missing)} (./setup.sh installs them)", file=sys.stderr)
+        return 1
+    check_program = os.access(args.program, os.X_OK)
+    if not check_program:
+        print(f"no program at {args.program}", file=sys.stderr)
+        return 1
+    started = time.monotonic()
+    try:
+        CASES[args.case](args)
+    except Failure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        print(f"screenshots and the program's output are in {args.artifacts}", file=sys.stderr)
+        return 1
+    except Exception:
+        traceback.print_exc()
+        return 1
+    note(f"passed in {time.monotonic() - started:.1f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,53 @@
+#include <random>
+
+#include "tests/match_fixture.h"
+
+namespace {
+
+using MatchFrameTest = MatchTest;
+
+struct KeySet {
+  int left, right, fire1, fire2;
+};
+constexpr KeySet kArrows = {203, 205, 24, 25};
+constexpr KeySet kWasd = {30, 32, 47, 48};
+
+// Two players on the two key sets play a whole match by random key presses: the frame reads
+// the keys, moves, throws, hits and picks up, and no pebble is made or lost in any frame.
+TEST_F(MatchFrameTest, WholeMatchOnTheKeyboardKeepsEveryPebble) {
+  // Both on the floor, each drifting toward the other, so that they trade hits.
+  Plyr[2].State = PlyrJoined;
+  Plyr[2].InpNum = InpArrowKeys;
+  Plyr[3].State = PlyrJoined;
+  Plyr[3].InpNum = InpWasdKeys;
+  GameState = GameStateMatch;
+
+  std::mt19937 gen(7);
+  long shown = 0, thrown = 0, hits = 0;
+  double lastPebC = -1;
+  headless::OnFrame([&](long frame) {
+    shown = frame;
+    double pool = 0;
+    for (int k = 0; k < 100; ++k) pool += Pebble[k].State != PebFree;
+    ASSERT_EQ(pool + Plyr[2].Pebbles + Plyr[3].Pebbles, 60) << "frame " << frame;
+    thrown += PebC != lastPebC;
+    lastPebC = PebC;
+    hits += PlayHit == 1;
+    for (int me : {2, 3}) {
+      const KeySet& keys = me == 2 ? kArrows : kWasd;
+      const bool towardRight = Plyr[me].X < Plyr[5 - me].X;
+      headless::SetKey(keys.left, gen() % (towardRight ? 6 : 2) == 0);
+      headless::SetKey(keys.right, gen() % (towardRight ? 2 : 6) == 0);
+      headless::SetKey(keys.fire1, gen() % 4 == 0);
+      headless::SetKey(keys.fire2, gen() % 8 == 0);
+    }
+  });
+  MainGame();
+  EXPECT_EQ(shown, 1001);
+  EXPECT_EQ(GameState, GameStateJudgement);
+  EXPECT_GT(thrown, 20);
+  EXPECT_GT(hits, 0);
+  EXPECT_GT(SoundCount(SndJump1 + 2) + SoundCount(SndJump1 + 3), 20);
+}
+
+}  // namespace
