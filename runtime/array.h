@@ -32,13 +32,14 @@ struct ArrayRangeError : std::runtime_error {
 // Tests set this to catch the failure instead of dying.
 extern bool ArrayRangeThrows;
 
-// A one-index game array of N elements. DIM sizes it and sets every element to its zero;
-// before DIM it has no elements, so any access fails.
-template <typename T, int N>
-class GameArray {
+// What every game array shares: its elements, its name for the failure report, and whether
+// DIM has sized it yet. Before DIM an array has no elements, so any access fails.
+template <typename T, int Count>
+class GameArrayStorage {
  public:
-  explicit GameArray(const char* name) : name_(name) {}
+  explicit GameArrayStorage(const char* name) : name_(name) {}
 
+  // Sizes the array and sets every element to its zero.
   void DIM() {
     items_.fill(T{});
     sized_ = true;
@@ -48,57 +49,51 @@ class GameArray {
     items_.fill(T{});
     sized_ = false;
   }
-  int Size() const { return sized_ ? N : 0; }
-
-  T& operator[](double index) { return items_[Check(index)]; }
-  const T& operator[](double index) const { return items_[Check(index)]; }
-
   const char* Name() const { return name_; }
+
+ protected:
+  const char* name_;
+  std::array<T, Count> items_{};
+  bool sized_ = false;
+};
+
+// A one-index game array of N elements.
+template <typename T, int N>
+class GameArray : public GameArrayStorage<T, N> {
+ public:
+  using GameArrayStorage<T, N>::GameArrayStorage;
+
+  int Size() const { return this->sized_ ? N : 0; }
+  T& operator[](double index) { return this->items_[Check(index)]; }
+  const T& operator[](double index) const { return this->items_[Check(index)]; }
 
  private:
   int Check(double index) const {
     int i = INT(index);
     if (i < 0 || i >= Size()) {
       int size = Size();
-      ArrayRangeFailure(name_, 1, &size, &i);
+      ArrayRangeFailure(this->name_, 1, &size, &i);
     }
     return i;
   }
-
-  const char* name_;
-  std::array<T, N> items_{};
-  bool sized_ = false;
 };
 
 // A three-index game array (the arena: layout, column, row).
 template <typename T, int A, int B, int C>
-class GameArray3 {
+class GameArray3 : public GameArrayStorage<T, A * B * C> {
  public:
-  explicit GameArray3(const char* name) : name_(name) {}
+  using GameArrayStorage<T, A * B * C>::GameArrayStorage;
 
-  void DIM() {
-    items_.fill(T{});
-    sized_ = true;
-  }
-  void Undim() {
-    items_.fill(T{});
-    sized_ = false;
-  }
-
-  T& operator()(double a, double b, double c) { return items_[Check(a, b, c)]; }
-  const T& operator()(double a, double b, double c) const { return items_[Check(a, b, c)]; }
+  T& operator()(double a, double b, double c) { return this->items_[Check(a, b, c)]; }
+  const T& operator()(double a, double b, double c) const { return this->items_[Check(a, b, c)]; }
 
  private:
   int Check(double a, double b, double c) const {
     int idx[3] = {INT(a), INT(b), INT(c)};
-    int sizes[3] = {sized_ ? A : 0, sized_ ? B : 0, sized_ ? C : 0};
+    int sizes[3] = {this->sized_ ? A : 0, this->sized_ ? B : 0, this->sized_ ? C : 0};
     for (int d = 0; d < 3; ++d) {
-      if (idx[d] < 0 || idx[d] >= sizes[d]) ArrayRangeFailure(name_, 3, sizes, idx);
+      if (idx[d] < 0 || idx[d] >= sizes[d]) ArrayRangeFailure(this->name_, 3, sizes, idx);
     }
     return (idx[0] * B + idx[1]) * C + idx[2];
   }
-
-  const char* name_;
-  std::array<T, A * B * C> items_{};
-  bool sized_ = false;
 };

@@ -13,6 +13,7 @@
 #include "match/match.h"
 #include "match/stages.h"
 #include "runtime/headless.h"
+#include "support/game_test.h"
 #include "support/pictures.h"
 
 namespace {
@@ -22,10 +23,7 @@ using testpics::Difference;
 class DrawMatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless::Start();
-    ArrayRangeThrows = true;
-    ResetGameData();
-    CreateGameData();
+    FreshGame();
     Time = 30;
     TimeSplit = 0;
   }
@@ -303,9 +301,7 @@ TEST(MatchGolden, PlayedFrameLooksAsKept) {
   headless::Options options;
   options.seed = 20261212;
   options.workingFolder = BRACKWEN_BINARY_DIR;
-  headless::Start(options);
-  ArrayRangeThrows = true;
-  ResetGameData();
+  FreshGame(options);
   StartUp();
   for (const headless::ErrorReport& e : headless::Errors()) {
     ASSERT_EQ(e.what.find("Media/"), std::string::npos) << e.what;

@@ -5,18 +5,14 @@
 #include "frame/particles.h"
 #include "frame/present.h"
 #include "runtime/headless.h"
-#include "support/png_fixture.h"
+#include "support/game_test.h"
+#include "support/pictures.h"
 
 namespace {
 
 class FrameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    headless::Start();
-    ArrayRangeThrows = true;
-    ResetGameData();
-    CreateGameData();
-  }
+  void SetUp() override { FreshGame(); }
 };
 
 TEST_F(FrameTest, WindowFitsNinetyPercentOfTheDesktopWidthWithoutOffsets) {
@@ -120,9 +116,11 @@ TEST_F(FrameTest, PlainCardDrawsTwoShadowsThenBothLayers) {
   for (int yy = 0; yy < 8; ++yy) {
     for (int xx = 0; xx < 8; ++xx) strip[size_t(160 + yy) * w + 160 + xx] = 0xFF0000FFu;
   }
-  auto dir = fixture::TempFolder("card");
-  fixture::WriteRgbaPng(dir / "strip.png", w, h, strip);
-  LOADANIM((dir / "strip.png").string(), AnimHero, 32, 32);
+  Surface picture(w, h);
+  picture.pixels = strip;
+  const std::string path = ::testing::TempDir() + "card-strip.png";
+  ASSERT_TRUE(testpics::WritePng(path, picture));
+  LOADANIM(path, AnimHero, 32, 32);
   CREATESCREEN(0, 0, 640, 400);
   USESCREEN(0);
   Plyr[1].Colour1 = 3;

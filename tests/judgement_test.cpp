@@ -11,6 +11,7 @@
 #include "frame/main.h"
 #include "runtime/headless.h"
 #include "screens/screens.h"
+#include "support/game_test.h"
 #include "support/pictures.h"
 
 namespace {
@@ -28,10 +29,7 @@ struct KeyChange {
 class JudgementTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless::Start();
-    ArrayRangeThrows = true;
-    ResetGameData();
-    CreateGameData();
+    FreshGame();
     testpics::LoadSyntheticMedia();
     DisplayW = 1152;
     DisplayH = 720;
@@ -296,9 +294,7 @@ TEST(WholeCycle, TitleMatchJudgementTitleAndASecondMatch) {
   headless::Options options;
   options.seed = 77;
   options.workingFolder = BRACKWEN_BINARY_DIR;
-  headless::Start(options);
-  ArrayRangeThrows = true;
-  ResetGameData();
+  FreshGame(options);
   StartUp();
 
   // One screen visit: its frames in order, told apart by the black frame between two screens.

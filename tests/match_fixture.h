@@ -7,15 +7,11 @@
 #include "match/match.h"
 #include "match/stages.h"
 #include "runtime/headless.h"
+#include "support/game_test.h"
 
 class MatchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    headless::Start();
-    ArrayRangeThrows = true;
-    ResetGameData();
-    CreateGameData();
-  }
+  void SetUp() override { FreshGame(); }
 
   // Open space: layout 0 keeps its border and loses its platforms.
   static void ClearPlatforms() {

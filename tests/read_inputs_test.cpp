@@ -9,6 +9,7 @@
 #include "frame/input.h"
 #include "runtime/headless.h"
 #include "runtime/runtime.h"
+#include "support/game_test.h"
 
 namespace {
 
@@ -19,12 +20,7 @@ struct Counters {
 
 class ReadInputsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    headless::Start();
-    ResetGameData();
-    CreateGameData();
-    ArrayRangeThrows = true;
-  }
+  void SetUp() override { FreshGame(); }
   void TearDown() override { ArrayRangeThrows = false; }
 
   // One frame as every screen starts it: the fresh state of the last SHOWSCREEN, then ReadInputs.
