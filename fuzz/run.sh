@@ -2,7 +2,8 @@
 # Builds the fuzz targets with clang and runs each for a bounded time, starting from the seed
 # corpus. Any crash, leak, sanitizer report or broken contract fails the run.
 #   fuzz/run.sh [seconds per target, default 60]
-# New inputs the fuzzer finds go to a scratch folder, never into the committed corpus.
+# New inputs the fuzzer finds go to a scratch folder, never into the committed corpus. The
+# targets' own error lines are silenced (-close_fd_mask=2); sanitizer and crash reports are not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -19,7 +20,7 @@ for target in png font; do
   # Crash reproducers land in build/fuzz/, where CI keeps them for a look.
   log="$build/$target.log"
   if ! "$build/${target}_fuzz" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2560 \
-    -timeout=20 -print_final_stats=1 -artifact_prefix="$build/$target-" \
+    -timeout=20 -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$build/$target-" \
     "$scratch/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzz $target FAILED (log: $log)"

@@ -13,6 +13,8 @@ namespace {
 
 // Pictures larger than this are refused rather than allocated.
 constexpr png_uint_32 kMaxSide = 16384;
+// No chunk but the picture data needs more than this; picture data is read in small pieces.
+constexpr png_alloc_size_t kMaxChunk = 8 << 20;
 
 struct Reader {
   const uint8_t* data;
@@ -71,6 +73,9 @@ bool Decode(const std::vector<uint8_t>& data, Decoded* const d) {
   }
   png_set_read_fn(png, &reader, ReadFromMemory);
   png_set_user_limits(png, kMaxSide, kMaxSide);
+  // A chunk's length comes from the file: without a cap, a few bytes claiming a 2 GB text
+  // chunk make libpng ask for 2 GB before it finds the chunk cut short.
+  png_set_chunk_malloc_max(png, kMaxChunk);
   png_read_info(png, info);
 
   png_uint_32 width = 0, height = 0;

@@ -199,7 +199,11 @@ TEST_F(RuntimeCore, UnusableSoundsAndFoldersAreErrorThree) {
   fs::create_directories(dir);
   std::ofstream(dir / "empty.wav").close();
   std::ofstream(dir / "text.wav") << "this is not a riff file at all";
-  std::ofstream(dir / "ok.wav") << std::string("RIFF\x24\0\0\0WAVEfmt ", 16);
+  // The smallest whole file: a format chunk (PCM, mono, 22050 Hz, 16 bits) and empty data.
+  std::ofstream(dir / "ok.wav") << std::string(
+      "RIFF\x24\0\0\0WAVEfmt "
+      "\x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xac\0\0\x02\0\x10\0data\0\0\0\0",
+      44);
   for (const char* name : {"missing.wav", "empty.wav", "text.wav"}) {
     headless::ClearRecordings();
     LOADSOUND((dir / name).string(), 1, 4);
