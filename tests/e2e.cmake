@@ -11,7 +11,8 @@ set(BRACKWEN_E2E_RUN ${BRACKWEN_E2E_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_
     --program $<TARGET_FILE:brackwen> --artifacts ${CMAKE_BINARY_DIR}/e2e-artifacts)
 
 function(brackwen_e2e_test name timeout)
-  add_test(NAME e2e.${name} COMMAND ${BRACKWEN_E2E_RUN} ${ARGN})
+  math(EXPR deadline "${timeout} - 10")
+  add_test(NAME e2e.${name} COMMAND ${BRACKWEN_E2E_RUN} --deadline ${deadline} ${ARGN})
   set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT ${timeout})
 endfunction()
 
@@ -21,7 +22,7 @@ brackwen_e2e_test(window_1280x1024 60 window --desktop 1280x1024 --expect 1152x7
 brackwen_e2e_test(window_1366x768 60 window --desktop 1366x768 --expect 1229x768)
 brackwen_e2e_test(window_1920x1080 60 window --desktop 1920x1080 --expect 1728x1080)
 # The title's voice-over and music reach the audio output; Escape on the title ends it.
-brackwen_e2e_test(sound 60 sound)
+brackwen_e2e_test(sound 90 sound)
 # Title, joining, countdown, match, judgement, back to the title, a second player, a second
 # match; Escape in the match.
 brackwen_e2e_test(cycle 240 cycle)

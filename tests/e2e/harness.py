@@ -233,17 +233,20 @@ class Session:
         return wait_for("the window titled Brackwen", probe, timeout=30, interval=0.1)
 
     def close(self):
-        for proc in (self.game, self.xvfb):
+        # The game has nothing to save; Xvfb is asked first so that it removes its socket.
+        for proc, first in ((self.game, signal.SIGKILL), (self.xvfb, signal.SIGTERM)):
             if proc is None or proc.poll() is not None:
                 continue
-            try:
-                os.killpg(proc.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            try:
-                proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                pass
+            for sig in (first, signal.SIGKILL):
+                try:
+                    os.killpg(proc.pid, sig)
+                except ProcessLookupError:
+                    break
+                try:
+                    proc.wait(timeout=5)
+                    break
+                except subprocess.TimeoutExpired:
+                    continue
 
     # --- the X side -------------------------------------------------------------------------
 
@@ -294,9 +297,16 @@ class Session:
     def shot(self):
         """Takes a screenshot of the window and reads the picture back from it."""
         env = dict(os.environ, DISPLAY=self.display)
-        taken_at = time.monotonic()
-        done = subprocess.run(["import", "-window", str(self.window), "-depth", "8", "ppm:-"],
-                              env=env, capture_output=True, timeout=30)
+        command = ["import", "-silent", "-window", str(self.window), "-depth", "8", "ppm:-"]
+        for attempt in range(3):
+            taken_at = time.monotonic()
+            try:
+                done = subprocess.run(command, env=env, capture_output=True, timeout=10)
+                break
+            except subprocess.TimeoutExpired:
+                continue  # a screenshot that hangs is tried again rather than waited for
+        else:
+            raise Failure("three screenshots in a row took more than 10 s each")
         check(done.returncode == 0,
               f"screenshot failed: {done.stderr.decode(errors='replace').strip()}")
         pixels = _read_ppm(done.stdout)

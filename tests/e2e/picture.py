@@ -118,7 +118,9 @@ def shows_arena(picture):
     # A brick tile has texture; a blank picture would make every tile "alike".
     if len(np.unique(reference.reshape(-1, 3), axis=0)) < 4:
         return False
-    return len(arena_mismatches(picture)) == 0
+    # Pebbles heaped on one platform can hide most of a tile; two such tiles of 240 still
+    # leave no doubt that this is the arena.
+    return len(arena_mismatches(picture)) <= 2
 
 
 def players(picture):

@@ -9,6 +9,7 @@ Cases: window (--desktop WxH --expect WxH), sound, cycle, quit-match, quit-judge
 """
 
 import argparse
+import faulthandler
 import os
 import sys
 import time
@@ -23,7 +24,7 @@ from harness import Failure, Session, check, missing_tools, wait_for  # noqa: E4
 
 # Key names as xdotool knows them; the game reads the keys' physical positions.
 WASD_FIRE, WASD_UP, WASD_LEFT, WASD_RIGHT = "v", "w", "a", "d"
-ARROWS_FIRE, ARROWS_UP = "o", "Up"
+ARROWS_FIRE, ARROWS_UP, ARROWS_LEFT = "o", "Up", "Left"
 
 MATCH_SECONDS = 1001 / 30
 
@@ -302,7 +303,10 @@ def play_cycle(s, first, template):
     join(s, WASD_FIRE, 0, template)
     join(s, ARROWS_FIRE, 1, template)
     note("fire on O joined a second player in column 1")
-    s.save_screenshot("two-joined")
+    shot = s.shot()
+    s.save_screenshot("two-joined", shot)
+    for p in (2, 3):
+        check(pic.shows_invitation(shot, p, template), f"column {p} lost PRESS / FIRE")
     s.tap(WASD_UP)
     s.tap(ARROWS_UP)
     second = wait_for_match(s)
@@ -311,6 +315,12 @@ def play_cycle(s, first, template):
           f"the second match's players stand at {two}, expected x 64 and 544")
     note(f"second match with two players at {two}")
     s.save_screenshot("second-match", second)
+    # The cursor keys steer the second player only.
+    s.hold(ARROWS_LEFT, 0.3)
+    moved = settled_players(s, 2)
+    check(moved[0] == two[0] and moved[1][0] <= two[1][0] - 10,
+          f"walking left on the cursor keys moved the players from {two} to {moved}")
+    note(f"the cursor keys walked the second player to {moved[1]}")
     took = s.expect_exit_after(lambda: s.key_down("Escape"), "Escape in the match")
     note(f"Escape in the match: ended with status 0 in {took:.2f} s")
 
@@ -354,8 +364,14 @@ def main():
     parser.add_argument("--desktop", default="1280x1024")
     parser.add_argument("--expect", default="1152x720")
     parser.add_argument("--how", choices=("escape", "close"), default="escape")
+    parser.add_argument("--deadline", type=float, default=0,
+                        help="seconds after which a stuck run prints where it is and ends")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
+    if args.deadline > 0:
+        # Ends before the test runner's own timeout, with a trace instead of silence; the X
+        # server and the program die with this process.
+        faulthandler.dump_traceback_later(args.deadline, exit=True)
     missing = missing_tools()
     if missing:
         print(f"missing tools: {', '.join(missing)} (./setup.sh installs them)", file=sys.stderr)
