@@ -21,6 +21,8 @@ endfunction()
 brackwen_e2e_test(window_1280x1024 60 window --desktop 1280x1024 --expect 1152x720)
 brackwen_e2e_test(window_1366x768 60 window --desktop 1366x768 --expect 1229x768)
 brackwen_e2e_test(window_1920x1080 60 window --desktop 1920x1080 --expect 1728x1080)
+# The desktop's height plays no part, even when the window comes out taller than the desktop.
+brackwen_e2e_test(window_1280x600 60 window --desktop 1280x600 --expect 1152x720)
 # The title's voice-over and music reach the audio output; Escape on the title ends it.
 brackwen_e2e_test(sound 90 sound)
 # Title, joining, countdown, match, judgement, back to the title, a second player, a second

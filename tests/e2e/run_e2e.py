@@ -204,25 +204,41 @@ def check_countdown(s, baseline):
     return shot
 
 
+def walk(s, key, before, attempts=3):
+    """Holds a walking key until the player stands somewhere else (a machine that stalls the
+    game for the whole hold would otherwise see no press at all)."""
+    for _ in range(attempts):
+        s.hold(key, 0.3)
+        (x, y), = settled_players(s, 1)
+        if abs(x - before[0]) >= 10:
+            return x, y
+    raise Failure(f"holding {key!r} left the player at x {x} (from x {before[0]})")
+
+
+def highest_point_of_jump(s, y_before, attempts=3):
+    for _ in range(attempts):
+        s.tap(WASD_FIRE, hold=0.1)  # fire 1 jumps in the match
+        highest = y_before
+        end = time.monotonic() + 1.5
+        while time.monotonic() < end:
+            found = pic.players(s.shot())
+            if len(found) == 1:
+                highest = min(highest, found[0][1])
+        if highest <= y_before - 30:
+            return highest
+    raise Failure(f"jumping lifted the player from y {y_before} only to {highest}")
+
+
 def check_walk_and_jump(s):
     (x0, y0), = settled_players(s, 1)
     note(f"player landed at ({x0}, {y0})")
     check((x0, y0) == (64, 96), f"the player came to rest at ({x0}, {y0}), expected (64, 96) "
           "on the upper left platform")
-    s.hold(WASD_RIGHT, 0.3)
-    (x1, y1), = settled_players(s, 1)
-    check(x1 >= x0 + 10, f"walking right moved the player from x {x0} to {x1}")
-    s.hold(WASD_LEFT, 0.3)
-    (x2, y2), = settled_players(s, 1)
-    check(x2 <= x1 - 10, f"walking left moved the player from x {x1} to {x2}")
-    s.tap(WASD_FIRE, hold=0.1)  # fire 1 jumps in the match
-    highest = y2
-    end = time.monotonic() + 1.5
-    while time.monotonic() < end:
-        found = pic.players(s.shot())
-        if len(found) == 1:
-            highest = min(highest, found[0][1])
-    check(highest <= y2 - 30, f"jumping lifted the player from y {y2} only to {highest}")
+    x1, y1 = walk(s, WASD_RIGHT, (x0, y0))
+    check(x1 > x0, f"walking right moved the player from x {x0} to {x1}")
+    x2, y2 = walk(s, WASD_LEFT, (x1, y1))
+    check(x2 < x1, f"walking left moved the player from x {x1} to {x2}")
+    highest = highest_point_of_jump(s, y2)
     (x3, y3), = settled_players(s, 1)
     note(f"walked right to x {x1}, left to x {x2}, jumped from y {y2} up to y {highest}, "
          f"landed at ({x3}, {y3})")
@@ -316,8 +332,11 @@ def play_cycle(s, first, template):
     note(f"second match with two players at {two}")
     s.save_screenshot("second-match", second)
     # The cursor keys steer the second player only.
-    s.hold(ARROWS_LEFT, 0.3)
-    moved = settled_players(s, 2)
+    for _ in range(3):
+        s.hold(ARROWS_LEFT, 0.3)
+        moved = settled_players(s, 2)
+        if moved != two:
+            break
     check(moved[0] == two[0] and moved[1][0] <= two[1][0] - 10,
           f"walking left on the cursor keys moved the players from {two} to {moved}")
     note(f"the cursor keys walked the second player to {moved[1]}")
