@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Frame pacing on the SDL platform under Xvfb: runs BM_SdlPacing (about ten seconds of match
-frames at 30 per second in a real window) on a private Xvfb server and prints its figures.
+"""The SDL platform under Xvfb: runs BM_SdlFrameEnd (the frame end's upload and stretch at
+three window sizes) and BM_SdlPacing (about ten seconds of match frames at 30 per second in a
+real window) on a private Xvfb server and prints their figures.
 
 Usage: bench/pacing.py [benchmark program]     (default build/release/bench/brackwen_bench)
 """
@@ -19,7 +20,7 @@ def main():
     program = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         ROOT, "build/release/bench/brackwen_bench")
     with Xvfb() as server:
-        result = subprocess.run([program, "--benchmark_filter=BM_SdlPacing"],
+        result = subprocess.run([program, "--benchmark_filter=BM_Sdl"],
                                 env=server.environment())
     sys.exit(result.returncode)
 

@@ -70,6 +70,13 @@ namespace {
 constexpr int kWarmUpFrames = 10;
 constexpr int kCountedFrames = 100;
 
+// The headless platform records every RND, sound and stretch for tests; a long run would
+// grow those logs, so the benchmarks empty them every frame (they keep their room).
+void ForgetRecordings() {
+  headless::ClearRecordings();
+  headless::ClearRndLog();
+}
+
 // The game as the program starts it, on the headless platform, with the media of the tree.
 void StartGame() {
   headless::Options options;
@@ -79,13 +86,12 @@ void StartGame() {
   ProjectDefaults();
   OpenProgramWindow();
   StartUp();
-}
-
-// The headless platform records every RND, sound and stretch for tests; a long run would
-// grow those logs, so the benchmarks empty them every frame (they keep their room).
-void ForgetRecordings() {
-  headless::ClearRecordings();
-  headless::ClearRndLog();
+  // The headless platform logs every RND call and sound for tests. Grown once here (RND(0)
+  // leaves the generator alone) and emptied every frame, the logs never allocate while
+  // frames are counted, so what is counted is the game's and the runtime's own.
+  for (int i = 0; i < 1 << 14; ++i) RND(0);
+  for (int i = 0; i < 1 << 10; ++i) PLAYSOUND(SndUiLR, 0, 1);
+  ForgetRecordings();
 }
 
 long ResidentKilobytes() {
@@ -321,21 +327,21 @@ void BM_WholeMatch(benchmark::State& state) {
   StartGame();
   headless::AttachPads(2);
   const double sources[4] = {InpPad0, InpPad1, InpArrowKeys, InpWasdKeys};
-  long frames = 0, countedFrames = 0, matchFirst = 0;
+  bool counting = false;
+  long countedFrames = 0, matchFirst = 0;
   uint64_t allocsInPlay = 0, atFrame = 0;
   headless::OnFrame([&](long frame) {
     ForgetRecordings();
     ScriptInputs(frame);
     // Counted from the second frame of each match on: the first carries the set-up.
     const uint64_t now = HeapAllocations();
-    if (frame > matchFirst) {
+    if (counting && frame > matchFirst) {
       allocsInPlay += now - atFrame;
       ++countedFrames;
     }
     atFrame = now;
   });
-  for (auto _ : state) {
-    state.PauseTiming();
+  auto playMatch = [&] {
     for (int p = 0; p < 4; ++p) {
       Plyr[p].State = PlyrJoined;
       Plyr[p].InpNum = sources[p];
@@ -343,10 +349,16 @@ void BM_WholeMatch(benchmark::State& state) {
     }
     GameState = GameStateMatch;
     ScreenShake = 0;
-    const long start = headless::FramesShown();
-    matchFirst = start + 1;
-    state.ResumeTiming();
+    matchFirst = headless::FramesShown() + 1;
     MainGame();
+  };
+  // One match first, so the headless recordings have grown to a frame's worth of calls.
+  playMatch();
+  counting = true;
+  long frames = 0;
+  for (auto _ : state) {
+    const long start = headless::FramesShown();
+    playMatch();
     frames += headless::FramesShown() - start;
   }
   state.counters["frames/match"] = double(frames) / double(state.iterations());

@@ -1,9 +1,9 @@
 // What needs the SDL platform: decoding the media at start-up (pictures by our PNG loader,
 // sound effects by SDL2_mixer), and the pacing of shown frames.
 //
-// BM_SdlPacing opens the real window (run it under Xvfb: bench/pacing.py), plays match frames
-// and notes the moment each frame has been handed to the display; it takes about ten
-// seconds and is left out of the short run of test.sh.
+// BM_SdlPacing and BM_SdlFrameEnd open the real window (run them under Xvfb: bench/pacing.py);
+// the first plays match frames and notes the moment each frame has been handed to the
+// display. It takes about ten seconds and is left out of the brief run of test.sh.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/alloc_count.h"
 #include "bench/bundle.h"
 #include "frame/data.h"
 #include "frame/input.h"
@@ -24,7 +25,9 @@
 #include "runtime/headless.h"
 #include "runtime/platform.h"
 #include "runtime/platform_sdl.h"
+#include "runtime/rng.h"
 #include "runtime/runtime.h"
+#include "runtime/state.h"
 
 namespace {
 
@@ -118,41 +121,84 @@ class Watched final : public Platform {
   std::unique_ptr<Platform> inner_;
 };
 
-constexpr int kPacedIntervals = 300;
-
-// Match frames on the SDL platform at 30 per second: the intervals between 301 shown frames.
-void BM_SdlPacing(benchmark::State& state) {
+// True when a window can be opened (SDL would end the program otherwise); also makes sounds
+// play on SDL's dummy device and the working folder the bundle with the media.
+bool SdlCanStart(benchmark::State& state) {
   if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
     state.SkipWithError("no display: run under Xvfb (bench/pacing.py)");
-    return;
+    return false;
   }
   SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
   if (chdir(BundleFolder().c_str()) != 0) {
     state.SkipWithError("no working folder");
-    return;
+    return false;
   }
-  auto owned = std::make_unique<Watched>(MakeSdlPlatform());
-  Watched& watched = *owned;
-  InstallPlatform(std::move(owned));
+  return true;
+}
+
+// The game's start-up on the given platform, in a real window, media loaded.
+void StartGameOn(std::unique_ptr<Platform> platform) {
+  InstallPlatform(std::move(platform));
+  // Without the listeners an earlier headless benchmark left behind, as in the program.
+  rt::hooks = rt::Hooks{};
+  rt::Tap() = rt::RndTap{};
   ResetGameData();
   ProjectDefaults();
   OpenProgramWindow();
   StartUp();
+}
+
+// The SDL platform's frame end alone (the upload of surface 0 and its stretch into the
+// window, done by SDL's renderer), unpaced, at three window sizes: the game's own work is
+// the same at every size, only this part may grow with the window.
+void BM_SdlFrameEnd(benchmark::State& state) {
+  if (!SdlCanStart(state)) return;
+  StartGameOn(MakeSdlPlatform());
+  const int w = int(state.range(0)), h = w * 5 / 8;
+  SETSCREEN(w, h, 0);
+  LIMITFPS(0, 0);
+  SettingFrameRate = 0;  // no pacing: only the work is timed
+  CREATESCREEN(VirtualScreen, 0, 640, 400);
+  USESCREEN(VirtualScreen);
+  DRAWSPRITE(SpriteBackground, 0, 0);
+  for (auto _ : state) {
+    USESCREEN(-1);
+    STRETCHSPRITE(VirtualScreen, 0, 0, w, h);
+    SHOWSCREEN();
+  }
+  headless::Start();  // shuts the SDL platform down
+}
+BENCHMARK(BM_SdlFrameEnd)->Arg(640)->Arg(1152)->Arg(1728)->Unit(benchmark::kMicrosecond);
+
+constexpr int kPacedIntervals = 300;
+
+// Match frames on the SDL platform at 30 per second: the intervals between 301 shown frames.
+void BM_SdlPacing(benchmark::State& state) {
+  if (!SdlCanStart(state)) return;
+  auto owned = std::make_unique<Watched>(MakeSdlPlatform());
+  Watched& watched = *owned;
+  watched.shown.reserve(kPacedIntervals + 11);
+  StartGameOn(std::move(owned));
   for (int p = 0; p < 4; ++p) Plyr[p].State = PlyrJoined, Plyr[p].InpNum = p;
   GameState = GameStateMatch;
   MatchSetUp();
+  auto frame = [] {
+    ReadInputs();
+    PlayersStep();
+    PebblePass();
+    DrawMatch();
+    ClockStep();
+    GameState = GameStateMatch;
+    PresentFrame(true);
+  };
+  for (int i = 0; i < 10; ++i) frame();  // textures made, pacing under way
+  const uint64_t allocations = HeapAllocations();
   for (auto _ : state) {
     watched.shown.clear();
-    for (int frame = 0; frame <= kPacedIntervals; ++frame) {
-      ReadInputs();
-      PlayersStep();
-      PebblePass();
-      DrawMatch();
-      ClockStep();
-      GameState = GameStateMatch;
-      PresentFrame(true);
-    }
+    for (int i = 0; i <= kPacedIntervals; ++i) frame();
   }
+  state.counters["allocs/frame"] =
+      double(HeapAllocations() - allocations) / double(kPacedIntervals + 1);
   const double period = 1000.0 / 30;
   std::vector<double> intervals, deviations;
   for (size_t i = 1; i < watched.shown.size(); ++i) {

@@ -137,8 +137,10 @@ void DrawImage(Surface& dst, const Image& img, int x, int y) {
 
 namespace {
 
+// With `rows`, the loaded picture that src is: its rows without a visible pixel are skipped.
 void StretchNearest(Surface& dst, const Surface& src, int sx, int sy, int sw, int sh, int dx,
-                    int dy, int dw, int dh, int x0, int x1, int y0, int y1) {
+                    int dy, int dw, int dh, int x0, int x1, int y0, int y1,
+                    const Image* rows = nullptr) {
   static std::vector<int> columns;
   columns.resize(size_t(x1 - x0));
   for (int i = x0; i < x1; ++i) {
@@ -150,6 +152,7 @@ void StretchNearest(Surface& dst, const Surface& src, int sx, int sy, int sw, in
   for (int row = y0; row < y1; ++row) {
     int64_t v = row - int64_t(dy);
     int srow = sy + int((2 * v + 1) * sh / (2 * int64_t(dh)));
+    if (rows && rows->rowStart[size_t(srow)] == rows->rowStart[size_t(srow) + 1]) continue;
     const uint32_t* s = &src.pixels[size_t(srow) * size_t(src.width)];
     uint32_t* d = &dst.pixels[size_t(row) * size_t(dst.width) + size_t(x0)];
     for (int i = 0; i < n; ++i) {
@@ -222,4 +225,15 @@ void StretchSurface(Surface& dst, const Surface& srcIn, int sx, int sy, int sw, 
   } else {
     StretchNearest(dst, src, sx, sy, sw, sh, dx, dy, dw, dh, x0, x1, y0, y1);
   }
+}
+
+void StretchImage(Surface& dst, const Image& img, int dx, int dy, int dw, int dh, bool smooth) {
+  const Surface& src = img.pic;
+  if (smooth || img.live || img.rowStart.size() != size_t(src.height) + 1) {
+    StretchSurface(dst, src, 0, 0, src.width, src.height, dx, dy, dw, dh, smooth);
+    return;
+  }
+  int x0, x1, y0, y1;
+  if (src.Empty() || !Clip(dx, dw, dst.width, x0, x1) || !Clip(dy, dh, dst.height, y0, y1)) return;
+  StretchNearest(dst, src, 0, 0, src.width, src.height, dx, dy, dw, dh, x0, x1, y0, y1, &img);
 }

@@ -38,3 +38,7 @@ void DrawImage(Surface& dst, const Image& src, int x, int y);
 // linear when smooth is set. Clipping never shifts the picture.
 void StretchSurface(Surface& dst, const Surface& src, int sx, int sy, int sw, int sh, int dx,
                     int dy, int dw, int dh, bool smooth);
+// The whole image scaled into (dx, dy, dw, dh), as StretchSurface draws it; a loaded picture
+// drawn nearest-neighbour skips its rows that have no visible pixel (the lower half of a
+// pebble's frame, for one).
+void StretchImage(Surface& dst, const Image& img, int dx, int dy, int dw, int dh, bool smooth);

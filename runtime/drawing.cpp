@@ -24,7 +24,7 @@ void DrawToTarget(const std::shared_ptr<Image>& image, int x, int y, int w, int 
   if (w == pic.width && h == pic.height) {
     DrawImage(s.target->pic, *image, x, y);
   } else {
-    StretchSurface(s.target->pic, pic, 0, 0, pic.width, pic.height, x, y, w, h, s.smooth);
+    StretchImage(s.target->pic, *image, x, y, w, h, s.smooth);
   }
 }
 
