@@ -172,7 +172,7 @@ class Session:
     def __exit__(self, kind, value, tb):
         if kind is not None and self.artifacts and self.game is not None:
             try:
-                self.save_screenshot("at-failure")
+                self.save_screenshot("at-failure", self.shot(attempts=1))
             except Exception:  # the window may be gone; the failure itself matters more
                 pass
         self.close()
@@ -294,11 +294,11 @@ class Session:
     def request_close(self):
         send_delete_window(self.display, self.window)
 
-    def shot(self):
+    def shot(self, attempts=3):
         """Takes a screenshot of the window and reads the picture back from it."""
         env = dict(os.environ, DISPLAY=self.display)
         command = ["import", "-silent", "-window", str(self.window), "-depth", "8", "ppm:-"]
-        for attempt in range(3):
+        for _ in range(attempts):
             taken_at = time.monotonic()
             try:
                 done = subprocess.run(command, env=env, capture_output=True, timeout=10)
@@ -306,7 +306,7 @@ class Session:
             except subprocess.TimeoutExpired:
                 continue  # a screenshot that hangs is tried again rather than waited for
         else:
-            raise Failure("three screenshots in a row took more than 10 s each")
+            raise Failure(f"{attempts} screenshot(s) in a row took more than 10 s each")
         check(done.returncode == 0,
               f"screenshot failed: {done.stderr.decode(errors='replace').strip()}")
         pixels = _read_ppm(done.stdout)
