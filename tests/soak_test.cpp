@@ -197,6 +197,9 @@ class Soak : public ::testing::TestWithParam<int> {
     for (double flag : {PlayHit, PlayPickup1, PlayPickup2, PlayPickup3, PlayPickup4}) {
       ASSERT_TRUE(flag == 0 || flag == 1);
     }
+    // Nothing in the game adds a particle or shows a score number.
+    for (int k = 0; k < 512; ++k) ASSERT_EQ(Particle[k].Life, 0) << "particle " << k;
+    for (int k = 0; k < 16; ++k) ASSERT_EQ(ScoreFloat[k].Active, 0) << "score number " << k;
   }
 
   std::mt19937 gen_;
