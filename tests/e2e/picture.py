@@ -41,6 +41,27 @@ def differs(a, b, tolerance=24):
     return np.abs(a - b).sum(axis=-1) > tolerance
 
 
+def stretch_mismatch(picture):
+    """Share of window pixels that are not the picture stretched over the whole window without
+    smoothing. A window pixel whose centre falls exactly on the border of two picture pixels
+    may show either of them."""
+    h, w, _ = picture.window.shape
+    window = picture.window.astype(np.int16)
+
+    def sources(size, count):
+        centre = (np.arange(size) + 0.5) * count / size
+        low = np.clip(np.floor(centre - 1e-6).astype(int), 0, count - 1)
+        high = np.clip(np.floor(centre + 1e-6).astype(int), 0, count - 1)
+        return low, high
+
+    xs, ys = sources(w, picture.pixels.shape[1]), sources(h, picture.pixels.shape[0])
+    ok = np.zeros((h, w), dtype=bool)
+    for y_map in ys:
+        for x_map in xs:
+            ok |= np.all(picture.pixels[y_map][:, x_map] == window, axis=-1)
+    return float(np.mean(~ok))
+
+
 # --- title screen ---------------------------------------------------------------------------
 
 def invitation_box(p):

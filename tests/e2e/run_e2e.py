@@ -116,19 +116,34 @@ def case_window(args):
     expected = tuple(int(v) for v in args.expect.split("x"))
     with Session(args.program, desktop, args.artifacts, name=f"window-{args.desktop}") as s:
         check(s.title() == "Brackwen", f"window title is {s.title()!r}, not 'Brackwen'")
-        shot = wait_for_title(s)
+        on_screen = expected[0] <= desktop[0] and expected[1] <= desktop[1]
+        if on_screen:
+            shot = wait_for_title(s)
+        else:
+            # The picture cannot be seen whole here; only give the program time to resize.
+            try:
+                wait_for("the fitted window", lambda: s.geometry() == expected, timeout=30)
+            except Failure:
+                pass  # the check below says what size it has
         size = s.geometry()
         note(f"desktop {desktop[0]}x{desktop[1]}: window {size[0]}x{size[1]}")
         check(size == expected, f"on a {args.desktop} desktop the window is "
               f"{size[0]}x{size[1]}, expected {expected[0]}x{expected[1]}")
-        # The picture fills the window: no black bands along any edge.
-        w = shot.window
-        edges = np.concatenate([w[0], w[-1], w[:, 0], w[:, -1]])
-        black = np.mean(np.all(edges < 8, axis=-1))
-        check(black < 0.02, f"{black:.0%} of the window's edge pixels are black")
-        s.save_screenshot("title", shot)
-        took = s.expect_exit_after(s.request_close, "closing the window on the title screen")
-        note(f"closed from the title screen: ended with status 0 in {took:.2f} s")
+        if on_screen:
+            # The picture fills the window: no black bands along any edge, and every window
+            # pixel is a pixel of the 640-by-400 picture, stretched without smoothing.
+            w = shot.window
+            check(w.shape[:2] == (size[1], size[0]), f"the screenshot is {w.shape[1]}x"
+                  f"{w.shape[0]}, not the whole window")
+            edges = np.concatenate([w[0], w[-1], w[:, 0], w[:, -1]])
+            black = np.mean(np.all(edges < 8, axis=-1))
+            check(black < 0.02, f"{black:.0%} of the window's edge pixels are black")
+            mismatch = pic.stretch_mismatch(shot)
+            check(mismatch < 0.001, f"{mismatch:.1%} of the window is not the picture "
+                  "stretched over the whole window")
+            s.save_screenshot("title", shot)
+        took = s.expect_exit_after(s.request_close, "closing the window")
+        note(f"closed: ended with status 0 in {took:.2f} s")
 
 
 def case_sound(args):
