@@ -160,6 +160,47 @@ def players(picture):
     return sorted(found)
 
 
+# --- text ---------------------------------------------------------------------------------
+
+class Font:
+    """A bitmap font as the game's Media folder holds it: 16 by 6 cells for the characters 32 to
+    127, each drawn in its own colours."""
+
+    def __init__(self, path):
+        from PIL import Image
+        image = np.array(Image.open(path).convert("RGBA")).astype(np.int16)
+        self.cell_w, self.cell_h = image.shape[1] // 16, image.shape[0] // 6
+        self.image = image
+
+    def glyph(self, char):
+        code = ord(char) - 32
+        row, col = divmod(code, 16)
+        return self.image[row * self.cell_h:(row + 1) * self.cell_h,
+                          col * self.cell_w:(col + 1) * self.cell_w]
+
+
+def reads(picture, font, text, x, y, jitter=1):
+    """How well the picture shows `text` printed without kerning at (x, y), give or take
+    `jitter` pixels: the best share of the glyphs' opaque pixels found in their colours."""
+    best = 0.0
+    for dy in range(-jitter, jitter + 1):
+        for dx in range(-jitter, jitter + 1):
+            hits = total = 0
+            for i, char in enumerate(text):
+                glyph = font.glyph(char)
+                opaque = glyph[..., 3] == 255
+                gx, gy = x + dx + i * font.cell_w, y + dy
+                seen = picture.region(gx, gy, gx + font.cell_w, gy + font.cell_h)
+                if seen.shape[:2] != opaque.shape:
+                    continue
+                close = np.all(np.abs(seen - glyph[..., :3]) <= 6, axis=-1)
+                hits += np.count_nonzero(close & opaque)
+                total += np.count_nonzero(opaque)
+            if total:
+                best = max(best, hits / total)
+    return best
+
+
 # --- judgement ------------------------------------------------------------------------------
 
 def lettering(picture, box):

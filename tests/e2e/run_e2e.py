@@ -372,7 +372,15 @@ def case_quit_judgement(args):
         first, _, _ = play_to_match(s)
         wait_for("the judgement screen", lambda: _verdict_or_none(s),
                  timeout=MATCH_SECONDS + 30, interval=0.2)
-        check_judgement(s, first, participants=1)
+        shot = check_judgement(s, first, participants=1)
+        # The player never moved, and every pebble of the arena falls straight down to the
+        # right of the start ledge, so the count is the 20 the player started with.
+        font = pic.Font(os.path.join(os.path.dirname(args.program), "Media", "font.png"))
+        for text, x, y in (("Pebbles", 80 - 56, 224), ("20", 80 - 16, 240)):
+            seen = pic.reads(shot, font, text, x, y)
+            check(seen > 0.98, f"the judgement does not show {text!r} at ({x}, {y}) in column "
+                  f"0 ({seen:.0%} of its pixels)")
+        note("the judgement shows 'Pebbles' and the count 20 of the player who stood still")
         if args.how == "escape":
             action, what = (lambda: s.key_down("Escape")), "Escape on the judgement screen"
         else:
