@@ -156,7 +156,6 @@ class Session:
         self.window = None
         self.shots = 0
         self.log_path = None
-        self.last_picture = None
 
     # --- lifetime ---------------------------------------------------------------------------
 
@@ -310,8 +309,7 @@ class Session:
         check(done.returncode == 0,
               f"screenshot failed: {done.stderr.decode(errors='replace').strip()}")
         pixels = _read_ppm(done.stdout)
-        self.last_picture = Picture(pixels, taken_at)
-        return self.last_picture
+        return Picture(pixels, taken_at)
 
     def save_screenshot(self, label, picture=None):
         if not self.artifacts:
