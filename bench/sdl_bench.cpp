@@ -84,7 +84,8 @@ BENCHMARK(BM_LoadSounds)->Unit(benchmark::kMillisecond);
 class Watched final : public Platform {
  public:
   explicit Watched(std::unique_ptr<Platform> inner) : inner_(std::move(inner)) {}
-  std::vector<double> shown;
+  std::vector<double> shown;  // each frame handed to the display
+  std::vector<double> woken;  // each return from the wait for a frame's deadline
 
   void Present(const std::vector<WindowDraw>& draws) override {
     inner_->Present(draws);
@@ -103,7 +104,10 @@ class Watched final : public Platform {
   bool PadButton(int pad, int button) override { return inner_->PadButton(pad, button); }
   int PadHat(int pad) override { return inner_->PadHat(pad); }
   double NowMs() override { return inner_->NowMs(); }
-  void SleepUntilMs(double deadline) override { inner_->SleepUntilMs(deadline); }
+  void SleepUntilMs(double deadline) override {
+    inner_->SleepUntilMs(deadline);
+    woken.push_back(inner_->NowMs());
+  }
   bool LoadSound(int slot, const std::string& path, int voices) override {
     return inner_->LoadSound(slot, path, voices);
   }
@@ -172,12 +176,42 @@ BENCHMARK(BM_SdlFrameEnd)->Arg(640)->Arg(1152)->Arg(1728)->Unit(benchmark::kMicr
 
 constexpr int kPacedIntervals = 300;
 
-// Match frames on the SDL platform at 30 per second: the intervals between 301 shown frames.
+struct Intervals {
+  double mean = 0, p99 = 0, max = 0, drift = 0, wander = 0;
+};
+
+// The intervals between successive moments against the period: their mean, the 99th
+// percentile and the largest of their deviations from the period; the drift, how far the
+// last moment is from where whole periods after the first put it; and the wander, the
+// largest such distance of any moment.
+Intervals Measure(const std::vector<double>& at, double period) {
+  Intervals r;
+  std::vector<double> deviations;
+  for (size_t i = 1; i < at.size(); ++i) {
+    r.mean += at[i] - at[i - 1];
+    deviations.push_back(std::fabs(at[i] - at[i - 1] - period));
+  }
+  if (deviations.empty()) return r;
+  r.mean /= double(deviations.size());
+  std::sort(deviations.begin(), deviations.end());
+  r.p99 = deviations[size_t(0.99 * double(deviations.size() - 1) + 0.5)];
+  r.max = deviations.back();
+  r.drift = at.back() - at.front() - period * double(deviations.size());
+  for (size_t i = 0; i < at.size(); ++i) {
+    r.wander = std::max(r.wander, std::fabs(at[i] - at[0] - period * double(i)));
+  }
+  return r;
+}
+
+// Match frames on the SDL platform at 30 per second: the intervals between 301 shown frames,
+// and, apart, between the 301 wake-ups at their deadlines (the pacing's own precision, without
+// the time the display takes to show a frame).
 void BM_SdlPacing(benchmark::State& state) {
   if (!SdlCanStart(state)) return;
   auto owned = std::make_unique<Watched>(MakeSdlPlatform());
   Watched& watched = *owned;
   watched.shown.reserve(kPacedIntervals + 11);
+  watched.woken.reserve(kPacedIntervals + 11);
   StartGameOn(std::move(owned));
   for (int p = 0; p < 4; ++p) Plyr[p].State = PlyrJoined, Plyr[p].InpNum = p;
   GameState = GameStateMatch;
@@ -195,35 +229,23 @@ void BM_SdlPacing(benchmark::State& state) {
   const uint64_t allocations = HeapAllocations();
   for (auto _ : state) {
     watched.shown.clear();
+    watched.woken.clear();
     for (int i = 0; i <= kPacedIntervals; ++i) frame();
   }
   state.counters["allocs/frame"] =
       double(HeapAllocations() - allocations) / double(kPacedIntervals + 1);
   const double period = 1000.0 / 30;
-  std::vector<double> intervals, deviations;
-  for (size_t i = 1; i < watched.shown.size(); ++i) {
-    intervals.push_back(watched.shown[i] - watched.shown[i - 1]);
-    deviations.push_back(std::fabs(intervals.back() - period));
-  }
-  double sum = 0;
-  for (double v : intervals) sum += v;
-  const double mean = sum / double(intervals.size());
-  std::sort(deviations.begin(), deviations.end());
-  const double p99 = deviations[size_t(0.99 * double(deviations.size() - 1) + 0.5)];
-  // Drift: how far the last frame is from where 300 whole periods after the first put it.
-  const double drift =
-      watched.shown.back() - watched.shown.front() - period * double(intervals.size());
-  double wander = 0;  // the largest distance of any frame from its place on that grid
-  for (size_t i = 0; i < watched.shown.size(); ++i) {
-    wander = std::max(wander, std::fabs(watched.shown[i] - watched.shown[0] - period * double(i)));
-  }
-  state.counters["intervals"] = double(intervals.size());
-  state.counters["mean_ms"] = mean;
-  state.counters["mean_off_pct"] = 100.0 * (mean - period) / period;
-  state.counters["p99_dev_ms"] = p99;
-  state.counters["max_dev_ms"] = deviations.back();
-  state.counters["drift_ms"] = drift;
-  state.counters["max_offset_ms"] = wander;
+  const Intervals shown = Measure(watched.shown, period);
+  const Intervals woken = Measure(watched.woken, period);
+  state.counters["intervals"] = double(watched.shown.size() - 1);
+  state.counters["mean_ms"] = shown.mean;
+  state.counters["mean_off_pct"] = 100.0 * (shown.mean - period) / period;
+  state.counters["p99_dev_ms"] = shown.p99;
+  state.counters["max_dev_ms"] = shown.max;
+  state.counters["drift_ms"] = shown.drift;
+  state.counters["max_offset_ms"] = shown.wander;
+  state.counters["wake_p99_dev_ms"] = woken.p99;
+  state.counters["wake_max_dev_ms"] = woken.max;
   headless::Start();  // shuts the SDL platform down
 }
 BENCHMARK(BM_SdlPacing)->Iterations(1)->Unit(benchmark::kMillisecond);

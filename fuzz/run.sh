@@ -20,7 +20,7 @@ for target in png font; do
   # Crash reproducers land in build/fuzz/, where CI keeps them for a look.
   log="$build/$target.log"
   if ! "$build/${target}_fuzz" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2560 \
-    -timeout=20 -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$build/$target-" \
+    -timeout=20 -malloc_limit_mb=1100 -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$build/$target-" \
     "$scratch/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzz $target FAILED (log: $log)"

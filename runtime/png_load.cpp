@@ -73,8 +73,10 @@ bool Decode(const std::vector<uint8_t>& data, Decoded* const d) {
   }
   png_set_read_fn(png, &reader, ReadFromMemory);
   png_set_user_limits(png, kMaxSide, kMaxSide);
-  // A chunk's length comes from the file: without a cap, a few bytes claiming a 2 GB text
-  // chunk make libpng ask for 2 GB before it finds the chunk cut short.
+  // Only the pixels matter here, so every ancillary chunk but tRNS is skipped unread: libpng
+  // would otherwise ask for a whole text chunk's claimed length (up to 2 GB, from a few bytes
+  // of file) before finding it cut short. What is left is capped as well.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_set_chunk_malloc_max(png, kMaxChunk);
   png_read_info(png, info);
 
