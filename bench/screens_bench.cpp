@@ -78,8 +78,9 @@ void ForgetRecordings() {
 }
 
 // The game as the program starts it, on the headless platform, with the media of the tree.
-void StartGame() {
+void StartGame(int desktopWidth = 1280) {
   headless::Options options;
+  options.desktopWidth = desktopWidth;
   options.workingFolder = BundleFolder();
   headless::Start(options);
   ResetGameData();
@@ -250,15 +251,17 @@ struct MatchFrame {
   }
 };
 
+// The argument is the desktop's width: the window is 90 % of it, and the frame's work must
+// not grow with it.
 void BM_MatchFrame(benchmark::State& state) {
-  StartGame();
+  StartGame(int(state.range(0)));
   MatchWithHundredPebbles();
   MatchFrame frame;
   Report(state, AllocationsPerFrame(frame));
   for (auto _ : state) frame();
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchFrame)->Arg(1280)->Arg(3840)->Unit(benchmark::kMicrosecond);
 
 // The same frame without the frame end: only the game's logic and its drawing.
 void BM_MatchFrameLogicAndDrawing(benchmark::State& state) {
