@@ -301,6 +301,17 @@ void BM_FrameEndOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameEndOnly)->Unit(benchmark::kMicrosecond);
 
+// SHOWSCREEN with nothing drawn into the window: the headless pacing (a virtual clock moved
+// to the deadline) and the frame's bookkeeping, without any picture to keep.
+void BM_ShowScreenOnly(benchmark::State& state) {
+  StartGame();
+  const double before = headless::ClockMs();
+  for (auto _ : state) SHOWSCREEN();
+  state.counters["virtual_ms/frame"] =
+      (headless::ClockMs() - before) / double(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_ShowScreenOnly);
+
 // ---- Judgement ----
 
 // The screen runs its own loop: whole visits of kJudgementFrames frames (the count climbing
