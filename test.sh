@@ -13,8 +13,9 @@ for preset in release asan; do
   ctest --preset "$preset" -j"$jobs"
   if [ "$preset" = release ]; then
     # A brief run keeps the benchmarks working; no figure is checked, so a slow machine passes.
+    # The SDL ones need a display and run in bench/pacing.py.
     echo "== benchmarks, brief run"
-    build/release/bench/brackwen_bench --benchmark_min_time=0.01 --benchmark_filter=-BM_SdlPacing
+    build/release/bench/brackwen_bench --benchmark_min_time=0.01 --benchmark_filter=-BM_Sdl
   fi
 done
 fuzz_seconds="${BRACKWEN_FUZZ_SECONDS:-60}"

@@ -78,8 +78,9 @@ void ForgetRecordings() {
 }
 
 // The game as the program starts it, on the headless platform, with the media of the tree.
-void StartGame() {
+void StartGame(int desktopWidth = 1280) {
   headless::Options options;
+  options.desktopWidth = desktopWidth;
   options.workingFolder = BundleFolder();
   headless::Start(options);
   ResetGameData();
@@ -153,6 +154,53 @@ void BM_TitleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMicrosecond);
 
+// A whole visit of the title screen as players make it: the lock-out, four players joining
+// (two pads, both key sets) in frame 40, all four stepping up to READY in frame 50, and the
+// countdown to the match. Time per frame over the visit, set-up included; allocations from
+// the second frame on.
+void SetTitleControls(bool fire, bool up) {
+  for (int pad = 0; pad < 2; ++pad) {
+    headless::SetPadButton(pad, 0, fire);
+    headless::SetPadAxis(pad, 1, up ? -1 : 0);
+  }
+  headless::SetKey(24, fire);  // O
+  headless::SetKey(47, fire);  // V
+  headless::SetKey(200, up);   // cursor up
+  headless::SetKey(17, up);    // W
+}
+
+void BM_TitleVisit(benchmark::State& state) {
+  StartGame();
+  headless::AttachPads(2);
+  long visitStart = 0, frames = 0, countedFrames = 0;
+  uint64_t atFrame = 0, allocsInPlay = 0;
+  headless::OnFrame([&](long frame) {
+    ForgetRecordings();
+    const long k = frame - visitStart;
+    SetTitleControls(k == 39, k == 49);
+    const uint64_t now = HeapAllocations();
+    if (k > 1) allocsInPlay += now - atFrame, ++countedFrames;
+    atFrame = now;
+  });
+  for (auto _ : state) {
+    GameState = GameStateTitle;
+    visitStart = headless::FramesShown();
+    headless::StopAfter(visitStart + 1000);  // a visit that never ends stops here
+    try {
+      TitleScreen();
+    } catch (const headless::StopRun&) {
+      state.SkipWithError("the countdown did not start the match");
+      break;
+    }
+    frames += headless::FramesShown() - visitStart;
+  }
+  state.counters["frames/visit"] = double(frames) / double(state.iterations());
+  state.counters["frame"] =
+      benchmark::Counter(double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["allocs/frame"] = double(allocsInPlay) / double(std::max(countedFrames, 1L));
+}
+BENCHMARK(BM_TitleVisit)->Unit(benchmark::kMillisecond);
+
 // ---- Match ----
 
 // Four players, and every one of the 100 pebble slots in play: a third flying, a third
@@ -203,15 +251,17 @@ struct MatchFrame {
   }
 };
 
+// The argument is the desktop's width: the window is 90 % of it, and the frame's work must
+// not grow with it.
 void BM_MatchFrame(benchmark::State& state) {
-  StartGame();
+  StartGame(int(state.range(0)));
   MatchWithHundredPebbles();
   MatchFrame frame;
   Report(state, AllocationsPerFrame(frame));
   for (auto _ : state) frame();
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchFrame)->Arg(1280)->Arg(3840)->Unit(benchmark::kMicrosecond);
 
 // The same frame without the frame end: only the game's logic and its drawing.
 void BM_MatchFrameLogicAndDrawing(benchmark::State& state) {
@@ -250,6 +300,17 @@ void BM_FrameEndOnly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FrameEndOnly)->Unit(benchmark::kMicrosecond);
+
+// SHOWSCREEN with nothing drawn into the window: the headless pacing (a virtual clock moved
+// to the deadline) and the frame's bookkeeping, without any picture to keep.
+void BM_ShowScreenOnly(benchmark::State& state) {
+  StartGame();
+  const double before = headless::ClockMs();
+  for (auto _ : state) SHOWSCREEN();
+  state.counters["virtual_ms/frame"] =
+      (headless::ClockMs() - before) / double(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_ShowScreenOnly);
 
 // ---- Judgement ----
 

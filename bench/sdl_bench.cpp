@@ -3,7 +3,7 @@
 //
 // BM_SdlPacing and BM_SdlFrameEnd open the real window (run them under Xvfb: bench/pacing.py);
 // the first plays match frames and notes the moment each frame has been handed to the
-// display. It takes about ten seconds and is left out of the brief run of test.sh.
+// display. It takes about ten seconds; both are left out of the brief run of test.sh.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -1,6 +1,20 @@
 #include "frame/particles.h"
 
+#include <cmath>
+
 #include "frame/data.h"
+
+namespace {
+
+// The lowest 8 bits of the channel truncated toward zero, also for values beyond the int range
+// (a double is exact under fmod, so nothing is lost on the way).
+int LowByte(double channel) {
+  double low = std::fmod(std::trunc(channel), 256);
+  if (low < 0) low += 256;
+  return INT(low);
+}
+
+}  // namespace
 
 void AddParticle(double PosX, double PosY, double Amount, double Red, double Green, double Blue) {
   if (Amount < 1) return;
@@ -34,9 +48,7 @@ void DrawParticles() {
     if (p.XSpeed > 0) p.XSpeed = p.XSpeed - 0.25;
     p.Life = p.Life - 4;
     if (p.Life <= 128) p.Life = 0;
-    int r = INT(p.Red) & 0xFF;
-    int g = INT(p.Green) & 0xFF;
-    int b = INT(p.Blue) & 0xFF;
-    DRAWRECT(INT(p.X), INT(p.Y), 2, 2, r + g * 256 + b * 65536);
+    DRAWRECT(INT(p.X), INT(p.Y), 2, 2,
+             LowByte(p.Red) + LowByte(p.Green) * 256 + LowByte(p.Blue) * 65536);
   }
 }

@@ -193,7 +193,10 @@ TEST_F(FrameTest, ParticleColourUsesTheLowestEightBitsOfEachChannel) {
     double red;
     uint32_t pixel;
   };
-  const Case cases[] = {{256, 0xFF000000u}, {-1, 0xFFFF0000u}, {12.7, 0xFF0C0000u}};
+  // Beyond the int range the lowest 8 bits still count: 2^32 + 7 keeps 7, -(2^32) - 1 keeps 255.
+  const Case cases[] = {{256, 0xFF000000u},           {-1, 0xFFFF0000u},
+                        {12.7, 0xFF0C0000u},          {4294967303.0, 0xFF070000u},
+                        {-4294967297.0, 0xFFFF0000u}, {1e10, 0xFF000000u}};
   int slot = 0;
   for (const Case& c : cases) {
     TYPEparticle& p = Particle[slot];

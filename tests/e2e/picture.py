@@ -1,10 +1,15 @@
 """What the tests look for in the 640-by-400 picture read back from a screenshot.
 
-Everything here works on what is visible: text pixels, the exact shadow colours under player
-cards, the brick tile repeated over the arena, and regions compared with earlier screenshots.
+Everything here works on what is visible: texts matched against the glyphs of the game's own
+fonts, the exact shadow colours under player cards, the brick tile repeated over the arena, and
+regions compared with earlier screenshots.
 """
 
+import os
+
 import numpy as np
+
+PICTURE_W, PICTURE_H = 640, 400
 
 # The two shadow squares under every player card (and, smaller, under every pebble).
 DARK = (0x30, 0x30, 0x30)
@@ -22,16 +27,6 @@ def solid_tile(c, r):
     return c in (0, COLUMNS - 1) or r in (0, ROWS - 1) or (c, r) in PLATFORMS
 
 
-def text_mask(pixels):
-    """The light, warm pixels of the game's lettering; the purple background never has them."""
-    return (pixels[..., 0] >= 160) & (pixels[..., 1] >= 120)
-
-
-def blank(picture):
-    """The black frame that the game shows between two screens."""
-    return bool(np.all(picture.pixels < 8))
-
-
 def same_colour(pixels, colour, tolerance=6):
     return np.all(np.abs(pixels - np.array(colour, dtype=np.int16)) <= tolerance, axis=-1)
 
@@ -41,27 +36,28 @@ def differs(a, b, tolerance=24):
     return np.abs(a - b).sum(axis=-1) > tolerance
 
 
+def stretch_mismatch(picture):
+    """Share of window pixels that are not the picture stretched over the whole window without
+    smoothing. A window pixel whose centre falls exactly on the border of two picture pixels
+    may show either of them."""
+    h, w, _ = picture.window.shape
+    window = picture.window.astype(np.int16)
+
+    def sources(size, count):
+        centre = (np.arange(size) + 0.5) * count / size
+        low = np.clip(np.floor(centre - 1e-6).astype(int), 0, count - 1)
+        high = np.clip(np.floor(centre + 1e-6).astype(int), 0, count - 1)
+        return low, high
+
+    xs, ys = sources(w, picture.pixels.shape[1]), sources(h, picture.pixels.shape[0])
+    ok = np.zeros((h, w), dtype=bool)
+    for y_map in ys:
+        for x_map in xs:
+            ok |= np.all(picture.pixels[y_map][:, x_map] == window, axis=-1)
+    return float(np.mean(~ok))
+
+
 # --- title screen ---------------------------------------------------------------------------
-
-def invitation_box(p):
-    """The PRESS / FIRE area of player column p (columns are 160 pixels wide)."""
-    return (160 * p + 32, 124, 160 * p + 128, 164)
-
-
-def invitation_mask(picture, p):
-    return text_mask(picture.region(*invitation_box(p)))
-
-
-def mask_difference(a, b):
-    """Share of lettering pixels that the two masks do not have in common."""
-    union = np.count_nonzero(a | b)
-    return np.count_nonzero(a ^ b) / union if union else 0.0
-
-
-def shows_invitation(picture, p, template):
-    """True while column p shows the same PRESS / FIRE lettering as the template."""
-    return mask_difference(invitation_mask(picture, p), template) < 0.15
-
 
 def still_card_in_column(picture, p):
     """A player card drawn still at (160p + 64, 160): its dark shadow shows as a 32-pixel strip
@@ -70,17 +66,6 @@ def still_card_in_column(picture, p):
     dark = same_colour(picture.region(x, 162, x + 1, 194), DARK)
     light = same_colour(picture.region(x + 1, 192, x + 30, 193), LIGHT)
     return bool(dark.all() and light.mean() > 0.5)
-
-
-def countdown_word_extent(picture, baseline):
-    """Left and right end of whatever large word stands centred over the columns (y 84 to 120),
-    compared with a title screenshot without it; None when there is none."""
-    box = (150, 84, 490, 120)
-    changed = differs(picture.region(*box), baseline.region(*box))
-    columns = np.nonzero(changed.sum(axis=0) >= 2)[0]
-    if len(columns) < 8:
-        return None
-    return int(columns[0]) + box[0], int(columns[-1]) + box[0]
 
 
 # --- match ----------------------------------------------------------------------------------
@@ -139,24 +124,127 @@ def players(picture):
     return sorted(found)
 
 
-# --- judgement ------------------------------------------------------------------------------
+# --- text ---------------------------------------------------------------------------------
 
-def lettering(picture, box):
-    return int(np.count_nonzero(text_mask(picture.region(*box))))
+class Font:
+    """A bitmap font as the game's Media folder holds it: 16 by 6 cells for the characters 32 to
+    127, each drawn in its own colours; with kerning, a glyph's opaque columns a..b stand at the
+    pen and advance it by their width plus an eighth of a cell (at least 1)."""
+
+    def __init__(self, path):
+        from PIL import Image
+        image = np.array(Image.open(path).convert("RGBA")).astype(np.int16)
+        self.cell_w, self.cell_h = image.shape[1] // 16, image.shape[0] // 6
+        self.image = image
+
+    def glyph(self, char):
+        row, col = divmod(ord(char) - 32, 16)
+        return self.image[row * self.cell_h:(row + 1) * self.cell_h,
+                          col * self.cell_w:(col + 1) * self.cell_w]
+
+    def layout(self, text, kerning):
+        """Where each glyph's cell lands relative to the pen's start, and the text's width."""
+        places, pen = [], 0
+        for char in text:
+            glyph = self.glyph(char)
+            if not kerning:
+                places.append((char, pen))
+                pen += self.cell_w
+                continue
+            columns = np.nonzero((glyph[..., 3] > 0).any(axis=0))[0]
+            if len(columns) == 0:
+                pen += self.cell_w // 2
+                continue
+            first, last = int(columns[0]), int(columns[-1])
+            places.append((char, pen - first))
+            pen += (last - first + 1) + max(1, self.cell_w // 8)
+        return places, pen
+
+    def width(self, text, kerning=True):
+        return self.layout(text, kerning)[1]
 
 
-JUDGEMENT_TITLE_BOX = (100, 6, 540, 74)  # "JUDGEMENT", large, centred at the top
-WINNER_BOX = (150, 252, 490, 322)        # "WINNER", large, centred in the middle
+def reads(picture, font, text, x, y, kerning=False, jitter=0):
+    """How well the picture shows `text` printed at (x, y), give or take `jitter` pixels: the
+    best share of the glyphs' opaque pixels found in their own colours."""
+    places, _ = font.layout(text, kerning)
+    best = 0.0
+    for dy in range(-jitter, jitter + 1):
+        for dx in range(-jitter, jitter + 1):
+            hits = total = 0
+            for char, offset in places:
+                glyph = font.glyph(char)
+                opaque = glyph[..., 3] == 255
+                gx, gy = x + dx + offset, y + dy
+                x0, y0 = max(gx, 0), max(gy, 0)
+                x1 = min(gx + font.cell_w, PICTURE_W)
+                y1 = min(gy + font.cell_h, PICTURE_H)
+                if x1 <= x0 or y1 <= y0:
+                    total += np.count_nonzero(opaque)
+                    continue
+                part = glyph[y0 - gy:y1 - gy, x0 - gx:x1 - gx]
+                seen = picture.region(x0, y0, x1, y1)
+                close = np.all(np.abs(seen - part[..., :3]) <= 6, axis=-1)
+                hits += np.count_nonzero(close & (part[..., 3] == 255))
+                total += np.count_nonzero(opaque)
+            if total:
+                best = max(best, hits / total)
+    return best
 
-# Large lettering fills these boxes several times over what the title screen's small texts
-# (about 1,500 and 900 pixels) or the arena's bricks ever put there.
-LARGE_LETTERING = 3500
+
+def reads_centred(picture, font, text, y, jitter=0):
+    """A large word printed with kerning and centred on x 320, as the game centres them."""
+    return reads(picture, font, text, 320 - font.width(text) // 2, y, kerning=True,
+                 jitter=jitter)
 
 
-def shows_judgement(picture):
-    return (not shows_arena(picture)
-            and lettering(picture, JUDGEMENT_TITLE_BOX) > LARGE_LETTERING)
+# Every opaque pixel of a text in place: what is left allows for a covering card or pebble.
+READS = 0.98
 
 
-def shows_verdict(picture):
-    return shows_judgement(picture) and lettering(picture, WINNER_BOX) > LARGE_LETTERING
+# --- what the screens show ------------------------------------------------------------------
+
+class Fonts:
+    """The three fonts of the game's Media folder."""
+
+    def __init__(self, media):
+        self.main = Font(os.path.join(media, "font.png"))
+        self.large = Font(os.path.join(media, "font64.png"))
+
+
+def shows_invitation(picture, fonts, p):
+    """Column p of the title screen shows PRESS / FIRE, centred on the column."""
+    c = 160 * p + 80
+    return (reads(picture, fonts.main, "PRESS", c - 40, 128) >= READS
+            and reads(picture, fonts.main, "FIRE", c - 32, 144) >= READS)
+
+
+COUNTDOWN = ("READY", "STEADY", "GO!!!")
+
+
+def countdown_word(picture, fonts):
+    """The countdown word over the title screen's columns, or None."""
+    for word in COUNTDOWN:
+        if reads_centred(picture, fonts.large, word, 72, jitter=1) >= READS:
+            return word
+    return None
+
+
+def shows_judgement(picture, fonts):
+    return reads_centred(picture, fonts.large, "JUDGEMENT", 8, jitter=1) >= READS
+
+
+def shows_verdict(picture, fonts):
+    return (shows_judgement(picture, fonts)
+            and reads_centred(picture, fonts.large, "WINNER", 256, jitter=1) >= READS)
+
+
+def shows_pebble_count(picture, fonts, p, count=None, jitter=1):
+    """Column p of the judgement shows "Pebbles" and, if given, that count below it."""
+    m = 160 * p + 80
+    if reads(picture, fonts.main, "Pebbles", m - 56, 224, jitter=jitter) < READS:
+        return False
+    if count is None:
+        return True
+    text = str(count)
+    return reads(picture, fonts.main, text, m - 8 * len(text), 240, jitter=jitter) >= READS

@@ -6,6 +6,8 @@ looked at through screenshots and listened to through SDL's disk audio driver.
 
 Cases: window (--desktop WxH --expect WxH), sound, cycle, quit-match, quit-judgement
 (--how escape|close). Exit status 0 when every check held, 1 when one failed.
+
+Texts are read from the screenshots by matching the glyphs of the game's own fonts in Media/.
 """
 
 import argparse
@@ -27,60 +29,58 @@ WASD_FIRE, WASD_UP, WASD_LEFT, WASD_RIGHT = "v", "w", "a", "d"
 ARROWS_FIRE, ARROWS_UP, ARROWS_LEFT = "o", "Up", "Left"
 
 MATCH_SECONDS = 1001 / 30
+DESKTOP = (1280, 1024)
 
 
 def note(message):
     print(f"[{time.strftime('%H:%M:%S')}] {message}", flush=True)
 
 
+def session(args, name, desktop=DESKTOP, env=None):
+    s = Session(args.program, desktop, args.artifacts, env=env, name=name)
+    s.fonts = pic.Fonts(os.path.join(os.path.dirname(os.path.abspath(args.program)), "Media"))
+    return s
+
+
 # --- steps shared by the cases --------------------------------------------------------------
 
-def title_with_everyone_invited(shot):
-    """The title screen with PRESS / FIRE in all four columns, alike in each."""
-    masks = [pic.invitation_mask(shot, p) for p in range(4)]
-    if min(np.count_nonzero(m) for m in masks) < 150:
-        return False
-    return all(pic.mask_difference(masks[0], m) < 0.15 for m in masks[1:])
+def look(s, wanted):
+    """A screenshot if `wanted` holds for it, else None; fails if the program has ended."""
+    shot = s.shot()
+    check(s.alive(), f"the program ended with status {s.game.returncode}")
+    return shot if wanted(shot) else None
+
+
+def free_columns(s, shot):
+    return [p for p in range(4) if pic.shows_invitation(shot, s.fonts, p)]
 
 
 def wait_for_title(s, timeout=30):
-    """Waits for the title screen with nobody joined and gives its first screenshot."""
-    deadline = time.monotonic() + timeout
-    while True:
-        shot = s.shot()
-        if title_with_everyone_invited(shot):
-            return shot
-        check(s.alive(), f"the program ended with status {s.game.returncode}")
-        check(time.monotonic() < deadline,
-              f"no title screen with PRESS / FIRE in four columns within {timeout} s")
+    """Waits for the title screen with PRESS / FIRE in all four columns."""
+    return wait_for("the title screen with PRESS / FIRE in four columns",
+                    lambda: look(s, lambda shot: free_columns(s, shot) == [0, 1, 2, 3]),
+                    timeout=timeout)
 
 
-def join(s, key, slot, template, attempts=6):
+def joined(s, shot, slot):
+    return pic.still_card_in_column(shot, slot) and not pic.shows_invitation(shot, s.fonts, slot)
+
+
+def join(s, key, slot, attempts=6):
     """Presses fire until the player card shows in the slot's column (a press in the first
     second of the title screen is ignored, so one may not be enough)."""
     for _ in range(attempts):
         s.tap(key)
         try:
-            wait_for(f"a player card in column {slot}",
-                     lambda: joined(s.shot(), slot, template), timeout=1.5)
-            return
+            return wait_for(f"a player card in column {slot}",
+                            lambda: look(s, lambda shot: joined(s, shot, slot)), timeout=1.5)
         except Failure:
             continue
     raise Failure(f"fire on {key!r} never joined column {slot}")
 
 
-def joined(shot, slot, template):
-    return pic.still_card_in_column(shot, slot) and not pic.shows_invitation(shot, slot, template)
-
-
 def wait_for_match(s, timeout=20):
-    return wait_for("the arena", lambda: _arena_or_none(s), timeout=timeout, interval=0.05)
-
-
-def _arena_or_none(s):
-    shot = s.shot()
-    check(s.alive(), f"the program ended with status {s.game.returncode}")
-    return shot if pic.shows_arena(shot) else None
+    return wait_for("the arena", lambda: look(s, pic.shows_arena), timeout=timeout)
 
 
 def settled_players(s, count, timeout=10):
@@ -103,10 +103,27 @@ def settled_players(s, count, timeout=10):
 def play_to_match(s):
     """Title screen, join on V, move to READY, and wait for the arena."""
     first = wait_for_title(s)
-    template = pic.invitation_mask(first, 3)
-    join(s, WASD_FIRE, 0, template)
+    join(s, WASD_FIRE, 0)
     s.tap(WASD_UP)
-    return first, template, wait_for_match(s)
+    return first, wait_for_match(s)
+
+
+def wait_for_verdict(s, timeout):
+    return wait_for("the judgement's verdict",
+                    lambda: look(s, lambda shot: pic.shows_verdict(shot, s.fonts)), timeout)
+
+
+def check_judgement(s, shot, title_shot, participants):
+    """The verdict: every participant's column counts its pebbles; the others stay bare."""
+    for p in range(4):
+        if p < participants:
+            check(pic.shows_pebble_count(shot, s.fonts, p),
+                  f"column {p} of the judgement does not show 'Pebbles'")
+        else:
+            box = (160 * p + 8, 165, 160 * p + 152, 250)
+            changed = np.mean(pic.differs(shot.region(*box), title_shot.region(*box)))
+            check(changed < 0.02, f"column {p} of the judgement is not empty ({changed:.0%})")
+    s.save_screenshot("verdict", shot)
 
 
 # --- cases ----------------------------------------------------------------------------------
@@ -114,21 +131,36 @@ def play_to_match(s):
 def case_window(args):
     desktop = tuple(int(v) for v in args.desktop.split("x"))
     expected = tuple(int(v) for v in args.expect.split("x"))
-    with Session(args.program, desktop, args.artifacts, name=f"window-{args.desktop}") as s:
+    with session(args, f"window-{args.desktop}", desktop) as s:
         check(s.title() == "Brackwen", f"window title is {s.title()!r}, not 'Brackwen'")
-        shot = wait_for_title(s)
+        on_screen = expected[0] <= desktop[0] and expected[1] <= desktop[1]
+        if on_screen:
+            shot = wait_for_title(s)
+        else:
+            # The picture cannot be seen whole here; only give the program time to resize.
+            try:
+                wait_for("the fitted window", lambda: s.geometry() == expected, timeout=30)
+            except Failure:
+                pass  # the check below says what size it has
         size = s.geometry()
         note(f"desktop {desktop[0]}x{desktop[1]}: window {size[0]}x{size[1]}")
         check(size == expected, f"on a {args.desktop} desktop the window is "
               f"{size[0]}x{size[1]}, expected {expected[0]}x{expected[1]}")
-        # The picture fills the window: no black bands along any edge.
-        w = shot.window
-        edges = np.concatenate([w[0], w[-1], w[:, 0], w[:, -1]])
-        black = np.mean(np.all(edges < 8, axis=-1))
-        check(black < 0.02, f"{black:.0%} of the window's edge pixels are black")
-        s.save_screenshot("title", shot)
-        took = s.expect_exit_after(s.request_close, "closing the window on the title screen")
-        note(f"closed from the title screen: ended with status 0 in {took:.2f} s")
+        if on_screen:
+            # The picture fills the window: no black bands along any edge, and every window
+            # pixel is a pixel of the 640-by-400 picture, stretched without smoothing.
+            w = shot.window
+            check(w.shape[:2] == (size[1], size[0]), f"the screenshot is {w.shape[1]}x"
+                  f"{w.shape[0]}, not the whole window")
+            edges = np.concatenate([w[0], w[-1], w[:, 0], w[:, -1]])
+            black = np.mean(np.all(edges < 8, axis=-1))
+            check(black < 0.02, f"{black:.0%} of the window's edge pixels are black")
+            mismatch = pic.stretch_mismatch(shot)
+            check(mismatch < 0.001, f"{mismatch:.1%} of the window is not the picture "
+                  "stretched over the whole window")
+            s.save_screenshot("title", shot)
+        took = s.expect_exit_after(s.request_close, "closing the window")
+        note(f"closed: ended with status 0 in {took:.2f} s")
 
 
 def case_sound(args):
@@ -139,12 +171,11 @@ def case_sound(args):
     env = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio}
     # Stereo 16-bit samples at 44.1 kHz: three seconds of the title's voice-over and music.
     wanted = 3 * 44100 * 2 * 2
-    with Session(args.program, (1280, 1024), args.artifacts, env=env, name="sound") as s:
+    with session(args, "sound", env=env) as s:
         wait_for_title(s)
         wait_for("three seconds of audio output",
                  lambda: os.path.exists(audio) and os.path.getsize(audio) >= wanted, timeout=30)
-        took = s.expect_exit_after(lambda: s.key_down("Escape"),
-                                   "Escape on the title screen")
+        took = s.expect_exit_after(lambda: s.key_down("Escape"), "Escape on the title screen")
         note(f"Escape on the title screen: ended with status 0 in {took:.2f} s")
     samples = np.fromfile(audio, dtype="<i2")
     check(len(samples) > 0, "no audio was written")
@@ -157,7 +188,7 @@ def case_sound(args):
           f"the title screen's sound output is (nearly) silent: rms {rms:.0f}, peak {peak}")
 
 
-def early_press_does_not_join(s, template):
+def early_press_does_not_join(s):
     """A fire press released within the first second of the title screen must not join."""
     s.tap(WASD_FIRE, hold=0.1)
     # The title screen came up after the program started, so the press ended at most this
@@ -169,16 +200,16 @@ def early_press_does_not_join(s, template):
         return False
     time.sleep(max(0.0, s.started_at + 1.6 - time.monotonic()))
     shot = s.shot()
-    check(pic.shows_invitation(shot, 0, template) and not pic.still_card_in_column(shot, 0),
+    check(free_columns(s, shot) == [0, 1, 2, 3] and not pic.still_card_in_column(shot, 0),
           f"fire pressed at most {within:.2f} s into the title screen joined a player")
     note(f"fire released at most {within:.2f} s into the title screen: nobody joined")
     return True
 
 
-def check_countdown(s, baseline):
-    """Watches the large word over the columns until the arena shows: READY, STEADY, GO!!!,
-    each a different width, the middle one widest and the last narrowest."""
-    words = []  # (left, right) of each different word, in the order seen
+def check_countdown(s):
+    """Watches the title screen until the arena shows: READY, STEADY and GO!!! in this order,
+    large and centred over the columns."""
+    words = []
     deadline = time.monotonic() + 20
     while True:
         shot = s.shot()
@@ -186,21 +217,13 @@ def check_countdown(s, baseline):
         if pic.shows_arena(shot):
             break
         check(time.monotonic() < deadline, f"no match 20 s after READY; words seen: {words}")
-        extent = None if pic.blank(shot) else pic.countdown_word_extent(shot, baseline)
-        if extent is None:
-            continue
-        width = extent[1] - extent[0]
-        if not words or abs(width - (words[-1][1] - words[-1][0])) > 4:
-            words.append(extent)
+        word = pic.countdown_word(shot, s.fonts)
+        if word and (not words or words[-1] != word):
+            words.append(word)
             s.save_screenshot(f"countdown-{len(words)}", shot)
-    widths = [r - l for l, r in words]
-    centres = [(l + r) / 2 for l, r in words]
-    note(f"countdown words seen: widths {widths}, centres {centres}")
-    check(len(words) == 3, f"expected three countdown words (READY, STEADY, GO!!!), saw "
-          f"{len(words)} of widths {widths}")
-    check(widths[1] > widths[0] > widths[2],
-          f"countdown words not in the order READY, STEADY, GO!!! (widths {widths})")
-    check(all(abs(c - 320) <= 6 for c in centres), f"countdown words not centred: {centres}")
+    note(f"countdown words seen: {words}")
+    check(words == list(pic.COUNTDOWN),
+          f"the countdown showed {words}, expected {list(pic.COUNTDOWN)}")
     return shot
 
 
@@ -244,85 +267,54 @@ def check_walk_and_jump(s):
          f"landed at ({x3}, {y3})")
 
 
-def check_judgement(s, title_shot, participants):
-    shot = wait_for("the judgement's verdict", lambda: _verdict_or_none(s), timeout=15)
-    for p in range(4):
-        count = pic.lettering(shot, (160 * p, 222, 160 * p + 160, 258))
-        if p < participants:
-            check(count > 150, f"no pebble count in column {p} of the judgement ({count})")
-        else:
-            # Columns of players who did not take part stay bare.
-            box = (160 * p + 8, 165, 160 * p + 152, 250)
-            changed = np.mean(pic.differs(shot.region(*box), title_shot.region(*box)))
-            check(changed < 0.02, f"column {p} of the judgement is not empty ({changed:.0%})")
-    s.save_screenshot("verdict", shot)
-    return shot
-
-
-def _verdict_or_none(s):
-    shot = s.shot()
-    check(s.alive(), f"the program ended with status {s.game.returncode}")
-    return shot if pic.shows_verdict(shot) else None
-
-
 def case_cycle(args):
     for attempt in range(3):
-        with Session(args.program, (1280, 1024), args.artifacts, name="cycle") as s:
+        with session(args, "cycle") as s:
             # Title: four invitations; a press in the first second does not join.
             first = wait_for_title(s)
-            template = pic.invitation_mask(first, 3)
-            if early_press_does_not_join(s, template) or attempt == 2:
+            if early_press_does_not_join(s) or attempt == 2:
                 s.save_screenshot("title", first)
                 if attempt == 2:
                     note("NOT CHECKED: could not press fire within the title's first second "
                          "(machine too slow)")
-                play_cycle(s, first, template)
+                play_cycle(s, first)
                 return
         note("restarting the program to try the early press again")
 
 
-def _judgement_or_none(s):
-    shot = s.shot()
-    check(s.alive(), f"the program ended with status {s.game.returncode}")
-    return shot if pic.shows_judgement(shot) else None
-
-
-def play_cycle(s, first, template):
+def play_cycle(s, first):
     # A press after the first second joins.
-    join(s, WASD_FIRE, 0, template)
-    shot = s.shot()
-    for p in (1, 2, 3):
-        check(pic.shows_invitation(shot, p, template), f"column {p} lost PRESS / FIRE")
+    shot = join(s, WASD_FIRE, 0)
+    check(free_columns(s, shot) == [1, 2, 3], "the other columns lost PRESS / FIRE")
     note("fire on V joined the player in column 0")
     s.save_screenshot("joined", shot)
 
     # To READY; the countdown; the match.
-    baseline = s.shot()
     s.tap(WASD_UP)
-    match_seen = check_countdown(s, baseline)
+    match_seen = check_countdown(s)
     s.save_screenshot("match", match_seen)
     check_walk_and_jump(s)
 
     # The judgement, after the match's 1,001 frames.
-    first_judgement = wait_for("the judgement screen", lambda: _judgement_or_none(s),
-                               timeout=MATCH_SECONDS + 30, interval=0.1)
+    first_judgement = wait_for(
+        "the judgement screen", lambda: look(s, lambda shot: pic.shows_judgement(shot, s.fonts)),
+        timeout=MATCH_SECONDS + 30, interval=0.1)
     lasted = first_judgement.taken_at - match_seen.taken_at
     note(f"the match lasted {lasted:.1f} s")
     check(lasted > MATCH_SECONDS - 2.5,
           f"the match ended after {lasted:.1f} s, before its 1,001 frames could have passed")
-    check_judgement(s, first, participants=1)
+    check_judgement(s, wait_for_verdict(s, 15), first, participants=1)
+    note("the judgement counted the pebbles and named the winner")
 
     # Fire returns to the title; a second player joins on the cursor keys.
     s.tap(WASD_FIRE)
     wait_for_title(s, timeout=10)
     note("fire on the judgement returned to the title screen")
-    join(s, WASD_FIRE, 0, template)
-    join(s, ARROWS_FIRE, 1, template)
+    join(s, WASD_FIRE, 0)
+    shot = join(s, ARROWS_FIRE, 1)
+    check(free_columns(s, shot) == [2, 3], "columns 2 and 3 lost PRESS / FIRE")
     note("fire on O joined a second player in column 1")
-    shot = s.shot()
     s.save_screenshot("two-joined", shot)
-    for p in (2, 3):
-        check(pic.shows_invitation(shot, p, template), f"column {p} lost PRESS / FIRE")
     s.tap(WASD_UP)
     s.tap(ARROWS_UP)
     second = wait_for_match(s)
@@ -345,19 +337,22 @@ def play_cycle(s, first, template):
 
 
 def case_quit_match(args):
-    with Session(args.program, (1280, 1024), args.artifacts, name="quit-match") as s:
+    with session(args, "quit-match") as s:
         play_to_match(s)
         took = s.expect_exit_after(s.request_close, "closing the window in the match")
         note(f"closed in the match: ended with status 0 in {took:.2f} s")
 
 
 def case_quit_judgement(args):
-    name = f"quit-judgement-{args.how}"
-    with Session(args.program, (1280, 1024), args.artifacts, name=name) as s:
-        first, _, _ = play_to_match(s)
-        wait_for("the judgement screen", lambda: _verdict_or_none(s),
-                 timeout=MATCH_SECONDS + 30, interval=0.2)
-        check_judgement(s, first, participants=1)
+    with session(args, f"quit-judgement-{args.how}") as s:
+        first, _ = play_to_match(s)
+        verdict = wait_for_verdict(s, MATCH_SECONDS + 30)
+        check_judgement(s, verdict, first, participants=1)
+        # The player never moved, and every pebble of the arena falls straight down to the
+        # right of the start ledge, so the count is the 20 the player started with.
+        check(pic.shows_pebble_count(verdict, s.fonts, 0, count=20),
+              "the judgement does not show the count 20 of the player who stood still")
+        note("the judgement shows the count 20 of the player who stood still")
         if args.how == "escape":
             action, what = (lambda: s.key_down("Escape")), "Escape on the judgement screen"
         else:
@@ -395,8 +390,7 @@ def main():
     if missing:
         print(f"missing tools: {', '.join(missing)} (./setup.sh installs them)", file=sys.stderr)
         return 1
-    check_program = os.access(args.program, os.X_OK)
-    if not check_program:
+    if not os.access(args.program, os.X_OK):
         print(f"no program at {args.program}", file=sys.stderr)
         return 1
     started = time.monotonic()
