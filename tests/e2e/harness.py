@@ -1,8 +1,8 @@
 """Runs the real program in its own X server and plays it like a person would.
 
 A Session starts Xvfb with a chosen desktop size on a free display, starts the built program
-from its build folder, finds its window, presses keys with xdotool, looks at the window through
-ImageMagick's `import` and asks the window to close as a window manager would. Everything it
+from its build folder, finds its window, presses keys with xdotool, reads the window's pixels and
+asks the window to close as a window manager would (xlib.py). Everything it
 started is ended when the session ends, however it ends.
 """
 
@@ -15,8 +15,10 @@ import time
 
 import numpy as np
 
+import xlib
+
 PICTURE_W, PICTURE_H = 640, 400
-TOOLS = ("Xvfb", "xdotool", "import", "xwininfo")
+TOOLS = ("Xvfb", "xdotool", "xwininfo")
 
 
 class Failure(Exception):
@@ -50,74 +52,6 @@ def wait_for(what, probe, timeout, interval=0.05):
         if time.monotonic() > deadline:
             raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
         time.sleep(interval)
-
-
-class _ClientMessage(ctypes.Structure):
-    _fields_ = [
-        ("type", ctypes.c_int),
-        ("serial", ctypes.c_ulong),
-        ("send_event", ctypes.c_int),
-        ("display", ctypes.c_void_p),
-        ("window", ctypes.c_ulong),
-        ("message_type", ctypes.c_ulong),
-        ("format", ctypes.c_int),
-        ("data", ctypes.c_long * 5),
-    ]
-
-
-class _Event(ctypes.Union):
-    _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
-
-
-def send_delete_window(display, window):
-    """Asks the window to close: the WM_DELETE_WINDOW message that a window manager sends when
-    the user clicks the close button (Xvfb runs without a window manager)."""
-    x11 = ctypes.CDLL("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [
-        ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_Event)]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    dpy = x11.XOpenDisplay(display.encode())
-    check(dpy, f"cannot open display {display}")
-    try:
-        event = _Event()
-        event.client.type = 33  # ClientMessage
-        event.client.send_event = 1
-        event.client.display = dpy
-        event.client.window = window
-        event.client.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
-        event.client.format = 32
-        event.client.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
-        event.client.data[1] = 0  # CurrentTime
-        x11.XSendEvent(dpy, window, 0, 0, ctypes.byref(event))
-        x11.XFlush(dpy)
-    finally:
-        x11.XCloseDisplay(dpy)
-
-
-def _read_ppm(data):
-    """Decodes a binary PPM (P6, 8 bits): the window's size comes with its pixels, so a window
-    that is resized meanwhile cannot mix the two up."""
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos) + 1
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    check(fields[0] == b"P6" and fields[3] == b"255", "screenshot is not an 8-bit PPM")
-    w, h = int(fields[1]), int(fields[2])
-    pixels = np.frombuffer(data, dtype=np.uint8, count=w * h * 3, offset=pos + 1)
-    return pixels.reshape(h, w, 3)
 
 
 class Picture:
@@ -156,7 +90,6 @@ class Session:
         self.window = None
         self.shots = 0
         self.log_path = None
-        self.last_picture = None
 
     # --- lifetime ---------------------------------------------------------------------------
 
@@ -172,7 +105,7 @@ class Session:
     def __exit__(self, kind, value, tb):
         if kind is not None and self.artifacts and self.game is not None:
             try:
-                self.save_screenshot("at-failure", self.shot(attempts=1))
+                self.save_screenshot("at-failure", self.shot(timeout=1))
             except Exception:  # the window may be gone; the failure itself matters more
                 pass
         self.close()
@@ -292,26 +225,19 @@ class Session:
         self.xdotool("keyup", "--window", str(self.window), key)
 
     def request_close(self):
-        send_delete_window(self.display, self.window)
+        xlib.send_delete_window(self.display, self.window)
 
-    def shot(self, attempts=3):
+    def shot(self, timeout=10):
         """Takes a screenshot of the window and reads the picture back from it."""
-        env = dict(os.environ, DISPLAY=self.display)
-        command = ["import", "-silent", "-window", str(self.window), "-depth", "8", "ppm:-"]
-        for _ in range(attempts):
+        deadline = time.monotonic() + timeout
+        while True:
             taken_at = time.monotonic()
-            try:
-                done = subprocess.run(command, env=env, capture_output=True, timeout=10)
-                break
-            except subprocess.TimeoutExpired:
-                continue  # a screenshot that hangs is tried again rather than waited for
-        else:
-            raise Failure(f"{attempts} screenshot(s) in a row took more than 10 s each")
-        check(done.returncode == 0,
-              f"screenshot failed: {done.stderr.decode(errors='replace').strip()}")
-        pixels = _read_ppm(done.stdout)
-        self.last_picture = Picture(pixels, taken_at)
-        return self.last_picture
+            pixels = xlib.window_pixels(self.display, self.window)
+            if pixels is not None:
+                return Picture(pixels, taken_at)
+            # The window can be unreadable for a moment while it is mapped or resized.
+            check(time.monotonic() < deadline, f"the window could not be read for {timeout} s")
+            time.sleep(0.05)
 
     def save_screenshot(self, label, picture=None):
         if not self.artifacts:

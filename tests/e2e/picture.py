@@ -1,7 +1,8 @@
 """What the tests look for in the 640-by-400 picture read back from a screenshot.
 
-Everything here works on what is visible: text pixels, the exact shadow colours under player
-cards, the brick tile repeated over the arena, and regions compared with earlier screenshots.
+Everything here works on what is visible: texts matched against the glyphs of the game's own
+fonts, the exact shadow colours under player cards, the brick tile repeated over the arena, and
+regions compared with earlier screenshots.
 """
 
 import os
@@ -24,11 +25,6 @@ COLUMNS, ROWS = 20, 13
 
 def solid_tile(c, r):
     return c in (0, COLUMNS - 1) or r in (0, ROWS - 1) or (c, r) in PLATFORMS
-
-
-def blank(picture):
-    """The black frame that the game shows between two screens."""
-    return bool(np.all(picture.pixels < 8))
 
 
 def same_colour(pixels, colour, tolerance=6):
