@@ -13,6 +13,7 @@ inline std::string BundleFolder() {
   static const std::string folder = [] {
     static const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("brackwen_bench_" + std::to_string(getpid()));
+    std::filesystem::remove_all(root);  // left by an earlier program of the same id
     std::filesystem::create_directories(root / "Contents" / "Resources");
     std::filesystem::create_directory_symlink(std::filesystem::path(BRACKWEN_SOURCE_DIR) / "Media",
                                               root / "Contents" / "Resources" / "Media");
