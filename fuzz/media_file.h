@@ -21,7 +21,13 @@ namespace fuzz {
   std::abort();
 }
 
-// A file in a private folder (in memory where the system offers one), made once per process.
+// A file in a private folder (in memory where the system offers one), made once per process
+// and removed when the run ends.
+inline std::string& Folder() {
+  static std::string folder;
+  return folder;
+}
+
 inline const std::string& FilePath() {
   static const std::string path = [] {
     char folder[] = "/dev/shm/brackwen-fuzz-XXXXXX";
@@ -29,8 +35,13 @@ inline const std::string& FilePath() {
     const char* made = mkdtemp(folder);
     if (!made) made = mkdtemp(fallback);
     if (!made) Broken("no temporary folder");
+    Folder() = made;
+    std::atexit([] {
+      unlink((Folder() + "/media.png").c_str());
+      rmdir(Folder().c_str());
+    });
     headless::Start();
-    return std::string(made) + "/media.png";
+    return Folder() + "/media.png";
   }();
   return path;
 }
