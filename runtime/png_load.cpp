@@ -11,8 +11,9 @@
 
 namespace {
 
-// Pictures larger than this are refused rather than allocated.
-constexpr png_uint_32 kMaxSide = 16384;
+// Pictures larger than this are refused rather than allocated: a few hundred bytes of file
+// could otherwise claim a gigabyte of pixels. The game's largest picture is 640 by 400.
+constexpr png_uint_32 kMaxSide = 4096;
 // No chunk but the picture data needs more than this; picture data is read in small pieces.
 constexpr png_alloc_size_t kMaxChunk = 8 << 20;
 

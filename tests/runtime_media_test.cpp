@@ -196,10 +196,12 @@ TEST_F(RuntimeMedia, BadFilesAreErrorThreeAndFallBack) {
   std::ofstream(File("corrupt.png"), std::ios::binary) << corrupt;
   fs::create_directories(dir_ / "folder.png");
   WritePng(File("oddfont.png"), Rgba(17, 6, std::vector<uint32_t>(17 * 6, 0xFFFFFFFFu)));
+  // A few hundred bytes that would decode to more than the largest picture we accept.
+  WritePng(File("huge.png"), Rgba(4097, 1, std::vector<uint32_t>(4097, 0xFFFFFFFFu)));
 
   const int builtinWidthOfH = 6;  // five columns plus a gap of one
   for (const char* name : {"missing.png", "empty.png", "truncated.png", "garbage.png", "text.png",
-                           "corrupt.png", "folder.png"}) {
+                           "corrupt.png", "folder.png", "huge.png"}) {
     SCOPED_TRACE(name);
     headless::ClearRecordings();
     LOADSPRITE(File(name), 7);
