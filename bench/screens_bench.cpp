@@ -241,12 +241,7 @@ struct MatchFrame {
     Pebble = pebble;
     Time = time, TimeSplit = timeSplit, PebC = pebC, ScreenShake = 0;
     GameState = GameStateMatch;
-    ReadInputs();
-    PlayersStep();
-    PebblePass();
-    DrawMatch();
-    ClockStep();
-    PresentFrame(true);
+    MatchFrame();
     ForgetRecordings();
   }
 };

@@ -4,14 +4,16 @@
 #include "match/match.h"
 #include "match/stages.h"
 
+void MatchFrame() {
+  ReadInputs();
+  PlayersStep();
+  PebblePass();
+  DrawMatch();
+  ClockStep();
+  PresentFrame(true);
+}
+
 void MainGame() {
   MatchSetUp();
-  while (GameState == GameStateMatch) {
-    ReadInputs();
-    PlayersStep();
-    PebblePass();
-    DrawMatch();
-    ClockStep();
-    PresentFrame(true);
-  }
+  while (GameState == GameStateMatch) MatchFrame();
 }

@@ -3,6 +3,8 @@
 // DrawMatch, ClockStep, PresentFrame.
 #pragma once
 
+// One whole frame: every stage below in order, then the frame end.
+void MatchFrame();
 // Set-up on every entry: music, surface 0, start positions, clock, pebble pool, spawn.
 void MatchSetUp();
 // Walking, jumping, falling, tile collision, hit count-down and throwing, slots 0 to 3.
