@@ -272,8 +272,8 @@ TEST(Media, SoundEffectsAreShortCleanAndNormalised) {
     int peak = 0;
     for (int16_t s : w.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_LT(peak, 32767) << "clipped";
-    // The voice-over is started on four voices at once, so it is normalised to a quarter.
-    EXPECT_GT(peak, std::string(name) == "BW VO.wav" ? 6000 : 24000) << "not normalised";
+    // The voice-over is started on four voices at once over the title music, so it is quieter.
+    EXPECT_GT(peak, std::string(name) == "BW VO.wav" ? 4000 : 24000) << "not normalised";
     if (std::string(name) == "BW VO.wav") {
       EXPECT_LE(4 * peak, 32767) << "four voices would clip";
     }

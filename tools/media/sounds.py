@@ -131,7 +131,7 @@ def make_all(media):
     with tempfile.TemporaryDirectory() as tmp:
         items["BW VO.wav"] = voice_over(tmp)
     for name, x in items.items():
-        # The title screen starts the voice-over on all four of its voices at once:
-        # a quarter of full scale each, so that together they do not clip.
-        peak = 0.245 if name == "BW VO.wav" else 0.89
+        # The title screen starts the voice-over on all four of its voices at once, over the
+        # title music: at 0.16 each, the four together with the music stay below full scale.
+        peak = 0.16 if name == "BW VO.wav" else 0.89
         s.write_wav(os.path.join(media, name), s.normalise(s.fade(x, 0.003, 0.015), peak))
