@@ -298,11 +298,7 @@ TEST_F(DrawMatchTest, LaterItemsCoverEarlierOnes) {
 // kept in tests/golden. Any change in how a match frame looks shows up here; when the change
 // is meant, run the tests with BRACKWEN_REGENERATE_GOLDEN=1 and commit the new picture with it.
 TEST(MatchGolden, PlayedFrameLooksAsKept) {
-  headless::Options options;
-  options.seed = 20261212;
-  options.workingFolder = BRACKWEN_BINARY_DIR;
-  FreshGame(options);
-  StartUp();
+  StartedGame(20261212);
   for (const headless::ErrorReport& e : headless::Errors()) {
     ASSERT_EQ(e.what.find("Media/"), std::string::npos) << e.what;
   }

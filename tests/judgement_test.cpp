@@ -291,11 +291,7 @@ TEST_F(JudgementTest, ShakeLeftByTheMatchDiesAwayAndTheRestCarriesOn) {
 // The whole cycle through the real screen loop: a player joins and gets ready, plays a match,
 // sees the judgement, returns to the title and starts a second match.
 TEST(WholeCycle, TitleMatchJudgementTitleAndASecondMatch) {
-  headless::Options options;
-  options.seed = 77;
-  options.workingFolder = BRACKWEN_BINARY_DIR;
-  FreshGame(options);
-  StartUp();
+  StartedGame(77);
 
   // One screen visit: its frames in order, told apart by the black frame between two screens.
   struct Visit {
