@@ -12,7 +12,17 @@
 // gamepads (once: pads plugged in later are never counted), opens the audio device (when
 // there is none, every sound stays silent) and watches SIGINT and SIGTERM. Ends the program
 // with a message and a non-zero status when SDL cannot start at all.
-std::unique_ptr<Platform> MakeSdlPlatform();
+//
+// Frames reach the screen through SDL's accelerated renderer where there is a GPU, or
+// through a renderer the user names in SDL_RENDER_DRIVER; otherwise (OpenGL would be a
+// software rasterizer) they are composed by our own drawing into the window's surface.
+// WindowSurface takes that way whatever the machine has.
+enum class SdlShow { Chosen, WindowSurface };
+std::unique_ptr<Platform> MakeSdlPlatform(SdlShow show = SdlShow::Chosen);
+
+// True for the OpenGL renderer string of a rasterizer that runs on the CPU (Mesa's
+// llvmpipe, softpipe and swrast, "Software Rasterizer").
+bool IsSoftwareRasterizer(const std::string& glRenderer);
 
 // The SDL scancode of a PC set-1 scan code (extended keys + 128); 0 (SDL_SCANCODE_UNKNOWN)
 // for a code that names no key.
