@@ -229,7 +229,7 @@ def main():
         faulthandler.dump_traceback_later(args.deadline, exit=True)
     missing = missing_tools()
     if missing:
-        print(f"missing tools: {', '.join(missing)} (./setup.sh installs them)", file=sys.stderr)
+        print(f"missing tools: {', '.join(missing)} (`./setup.sh test` installs them)", file=sys.stderr)
         return 1
     if not os.access(args.program, os.X_OK):
         print(f"no program at {args.program}", file=sys.stderr)
