@@ -73,7 +73,8 @@ class SdlPlatform final : public Platform {
       desktopHeight_ = mode.h;
     }
 
-    // Pads are counted once, in SDL's order; one plugged in later is never seen. Without
+    // Pads are counted once, in SDL's order, and the count holds for the whole run; a pad
+    // pulled out leaves its number free for the next one plugged in (PumpEvents). Without
     // joystick support the game is played on the keys alone.
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) SDL_Log("No gamepads: %s", SDL_GetError());
     int count = std::max(0, SDL_NumJoysticks());
@@ -163,6 +164,12 @@ class SdlPlatform final : public Platform {
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
           break;
+        case SDL_JOYDEVICEADDED:
+          AdoptPad(e.jdevice.which);
+          break;
+        case SDL_JOYDEVICEREMOVED:
+          ReleasePad(e.jdevice.which);
+          break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
           SDL_Scancode sc = e.key.keysym.scancode;
@@ -241,6 +248,30 @@ class SdlPlatform final : public Platform {
   }
 
  private:
+  // A pad plugged in, or back in, takes the lowest number that a pad pulled out left free,
+  // so a jiggled cable gives its player the pad back. With no number free it is not read,
+  // not even when a number falls free later: that number waits for the pad that left it.
+  // SDL also announces the pads found at start, which have their numbers already.
+  void AdoptPad(int deviceIndex) {
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (id < 0) return;
+    SDL_Joystick** freeNumber = nullptr;
+    for (SDL_Joystick*& j : pads_) {
+      if (j && SDL_JoystickInstanceID(j) == id) return;
+      if (!j && !freeNumber) freeNumber = &j;
+    }
+    if (freeNumber) *freeNumber = SDL_JoystickOpen(deviceIndex);
+  }
+
+  void ReleasePad(SDL_JoystickID id) {
+    for (SDL_Joystick*& j : pads_) {
+      if (j && SDL_JoystickInstanceID(j) == id) {
+        SDL_JoystickClose(j);
+        j = nullptr;
+      }
+    }
+  }
+
   SDL_Joystick* AttachedPad(int pad) {
     if (pad < 0 || pad >= int(pads_.size())) return nullptr;
     SDL_Joystick* j = pads_[size_t(pad)];
