@@ -9,14 +9,17 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
 namespace {
 
-// Set from the signal handlers; noticed at the next PumpEvents.
+// Set from the signal handlers; noticed at the next PumpEvents. SIGHUP is the terminal that
+// started the game being closed.
 volatile std::sig_atomic_t quitSignal = 0;
-struct sigaction previousInt, previousTerm;
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previousActions[std::size(kQuitSignals)];
 
 extern "C" void OnQuitSignal(int) { quitSignal = 1; }
 
@@ -25,13 +28,19 @@ void WatchQuitSignals() {
   struct sigaction action {};
   action.sa_handler = OnQuitSignal;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &previousInt);
-  sigaction(SIGTERM, &action, &previousTerm);
+  for (size_t i = 0; i < std::size(kQuitSignals); ++i) {
+    sigaction(kQuitSignals[i], &action, &previousActions[i]);
+  }
+  // A line written to standard error after its reader has gone (`brackwen 2>&1 | head -3`)
+  // must fail quietly, not end the game. It stays ignored to the very end, so the lines
+  // written on the way out cannot end the program either.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 void StopWatchingQuitSignals() {
-  sigaction(SIGINT, &previousInt, nullptr);
-  sigaction(SIGTERM, &previousTerm, nullptr);
+  for (size_t i = 0; i < std::size(kQuitSignals); ++i) {
+    sigaction(kQuitSignals[i], &previousActions[i], nullptr);
+  }
 }
 
 [[noreturn]] void Fail(const char* what) {
@@ -54,9 +63,11 @@ struct CachedTexture {
 class SdlPlatform final : public Platform {
  public:
   SdlPlatform() {
-    // The platform watches SIGINT and SIGTERM itself, so they end the program through the
-    // same clean quit as Escape.
+    // The platform watches SIGINT, SIGTERM and SIGHUP itself, so they end the program
+    // through the same clean quit as Escape. It does so from the start, as SDL may already
+    // write to standard error while it starts.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    WatchQuitSignals();
     // Pads are read through the system's own drivers, which number the axes as the device
     // reports them (left stick, a trigger, then the right stick as the fourth and fifth
     // axes). SDL's HIDAPI drivers renumber them as its game controller does, with the right
@@ -65,7 +76,6 @@ class SdlPlatform final : public Platform {
     SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) Fail("Cannot start SDL");
     started_ = true;
-    WatchQuitSignals();
 
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {

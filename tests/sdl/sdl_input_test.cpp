@@ -331,8 +331,8 @@ TEST_F(SdlInput, QuitOnQuitEventAndWindowClose) {
   EXPECT_TRUE(P().PumpEvents());
 }
 
-TEST_F(SdlInput, QuitOnSigtermAndSigint) {
-  for (int signal : {SIGTERM, SIGINT}) {
+TEST_F(SdlInput, QuitOnSigtermSigintAndSighup) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK), 0);
     Start();
     EXPECT_FALSE(P().PumpEvents());
@@ -483,6 +483,8 @@ TEST(SdlShowscreen, QuitRequestsEndTheProgramWithStatusZero) {
               }),
               ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(ShowFramesUntilQuit([] { std::raise(SIGTERM); }), ::testing::ExitedWithCode(0), "");
+  // The terminal that started the game was closed.
+  EXPECT_EXIT(ShowFramesUntilQuit([] { std::raise(SIGHUP); }), ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(ShowFramesUntilQuit([] {
                 SDL_Event e{};
                 e.type = SDL_QUIT;
