@@ -49,6 +49,29 @@ void StopWatchingQuitSignals() {
   std::exit(1);
 }
 
+// Where no desktop can be reached, SDL falls back to a video driver that shows nothing, and
+// the game would run unseen for ever. Such a driver is used only when asked for by name, as
+// the tests do.
+void RefuseAnUnseenWindow() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if ((asked && *asked) || !driver) return;
+  if (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0) return;
+  const char* display = SDL_getenv("DISPLAY");
+  if (display && *display) {
+    std::fprintf(stderr,
+                 "No display found: the desktop that DISPLAY names (%s) cannot be reached, so "
+                 "the game has nowhere to show its window.\n",
+                 display);
+  } else {
+    std::fprintf(stderr,
+                 "No display found: DISPLAY is not set, so the game has nowhere to show its "
+                 "window.\n");
+  }
+  SDL_Quit();
+  std::exit(1);
+}
+
 // Texture uploads: a texture per source picture, kept while that picture is drawn into the
 // window and dropped when it has not been for a while.
 constexpr long kTextureKeepFrames = 120;
@@ -76,6 +99,7 @@ class SdlPlatform final : public Platform {
     SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) Fail("Cannot start SDL");
     started_ = true;
+    RefuseAnUnseenWindow();
 
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
