@@ -2,7 +2,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/match_fixture.h"
+#include "tests/support/match_fixture.h"
 
 namespace {
 
