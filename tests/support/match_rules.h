@@ -33,8 +33,8 @@ inline ::testing::AssertionResult MatchHolds(const std::vector<int>& joined) {
     if (std::find(joined.begin(), joined.end(), p) == joined.end()) {
       // Given 20 at the start like everyone, and never able to throw or be hit.
       if (pl.State != PlyrAbsent || pl.Pebbles != 20) {
-        return broken() << "player slot " << p << " is not in the match but has state "
-                        << pl.State << " and " << pl.Pebbles << " pebbles";
+        return broken() << "player slot " << p << " is not in the match but has state " << pl.State
+                        << " and " << pl.Pebbles << " pebbles";
       }
       continue;
     }
@@ -51,8 +51,7 @@ inline ::testing::AssertionResult MatchHolds(const std::vector<int>& joined) {
                       << " is outside the arena or on a tile";
     }
     if ((pl.Facing != 0 && pl.Facing != 1) || pl.Speed != 5) {
-      return broken() << "player slot " << p << " faces " << pl.Facing << " at speed "
-                      << pl.Speed;
+      return broken() << "player slot " << p << " faces " << pl.Facing << " at speed " << pl.Speed;
     }
     if (!Whole(pl.Pebbles) || pl.Pebbles < 0) {
       return broken() << "player slot " << p << " holds " << pl.Pebbles << " pebbles";
@@ -88,8 +87,8 @@ inline ::testing::AssertionResult MatchHolds(const std::vector<int>& joined) {
   }
   const double total = 20 + 20 * double(joined.size());
   if (busy + held != total) {
-    return broken() << busy << " pebbles in the arena and " << held << " held make "
-                    << busy + held << ", not the match's " << total;
+    return broken() << busy << " pebbles in the arena and " << held << " held make " << busy + held
+                    << ", not the match's " << total;
   }
   if (!Whole(PebC) || PebC < 0 || PebC > 99) return broken() << "PebC is " << PebC;
   return ::testing::AssertionSuccess();
