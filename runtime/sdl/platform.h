@@ -9,9 +9,11 @@
 #include "runtime/platform.h"
 
 // Starts SDL's video, timer and joystick parts, finds the desktop size, counts and opens the
-// gamepads (once: pads plugged in later are never counted), opens the audio device (when
-// there is none, every sound stays silent) and watches SIGINT and SIGTERM. Ends the program
-// with a message and a non-zero status when SDL cannot start at all.
+// gamepads (the count is fixed from then on; a pad plugged in later takes the lowest number
+// a pad pulled out left free), opens the audio device (when there is none, every sound
+// stays silent), watches SIGINT, SIGTERM and SIGHUP, and ignores SIGPIPE. Ends the program
+// with a message and a non-zero status when SDL cannot start at all, or when no display is
+// found and SDL fell back to a video driver that nobody asked for and that shows nothing.
 //
 // Frames reach the screen through SDL's accelerated renderer where there is a GPU, or
 // through a renderer the user names in SDL_RENDER_DRIVER; otherwise (OpenGL would be a
@@ -39,7 +41,6 @@ class SdlAudio {
 
   // False when no audio device opens; everything then stays silent.
   bool Open();
-  bool IsOpen() const;
   // True when the mixer can decode MP3 music.
   bool Mp3Ready() const;
   void Close();
