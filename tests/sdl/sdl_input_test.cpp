@@ -11,8 +11,8 @@
 #include "frame/data.h"
 #include "frame/input.h"
 #include "runtime/platform.h"
-#include "runtime/platform_sdl.h"
 #include "runtime/runtime.h"
+#include "runtime/sdl/platform.h"
 
 namespace {
 

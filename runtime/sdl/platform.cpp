@@ -1,6 +1,6 @@
 // The SDL platform: window and renderer, events and keys, joysticks, timer, and the sound
-// of sdl_audio.cpp.
-#include "runtime/platform_sdl.h"
+// of audio.cpp.
+#include "runtime/sdl/platform.h"
 
 #include <SDL.h>
 
