@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "match/tiles.h"
-#include "tests/match_fixture.h"
+#include "tests/support/match_fixture.h"
 
 namespace {
 
