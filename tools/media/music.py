@@ -215,9 +215,8 @@ def _encode(wav, mp3):
     )
 
 
-def _finish(x, peak=0.7):
-    m = np.max(np.abs(x))
-    return x * (peak / m)
+def _finish(x):
+    return s.set_level(x, s.MUSIC_LEVEL)
 
 
 def make_all(media, workdir):

@@ -1,4 +1,5 @@
-"""The thirteen sound effects: short, faded at both ends, normalised, 16-bit mono 44100 Hz."""
+"""The thirteen sound effects: short, faded at both ends, set to their place in the mix,
+16-bit mono 44100 Hz."""
 
 import os
 import subprocess
@@ -118,6 +119,26 @@ def voice_over(workdir):
     return slap
 
 
+# The mix: each effect's RMS over its sounding part, in dBFS; the music sits at
+# s.MUSIC_LEVEL. The game plays every effect at the full volume of its slot and never turns
+# one down, so these levels are the whole mix. They leave headroom for the loudest moment
+# the game can make: all four players jumping at once while each of them picks up a pebble
+# and one of them is hit on four frames running, which fills all four voices of every pickup
+# and of the hit, over the loudest bars of the match music. Pickups stack sixteen voices
+# there, so they sit a little under the music; the hit and the tally's blip, a little above.
+LEVELS = {
+    "UI LR": s.MUSIC_LEVEL,
+    "UI UpDown": s.MUSIC_LEVEL,
+    "Countdown": s.MUSIC_LEVEL + 3.0,
+    "Jump": s.MUSIC_LEVEL,
+    "Pickup": s.MUSIC_LEVEL - 5.0,
+    "PebbleDrop": s.MUSIC_LEVEL + 2.0,
+    # The title screen starts the voice-over on all four of its voices at once: the four
+    # together come out 12 dB louder, a shout 3 dB over the title music.
+    "VO": s.MUSIC_LEVEL - 9.0,
+}
+
+
 def make_all(media):
     items = {
         "BW UI LR.wav": ui_lr(),
@@ -131,7 +152,5 @@ def make_all(media):
     with tempfile.TemporaryDirectory() as tmp:
         items["BW VO.wav"] = voice_over(tmp)
     for name, x in items.items():
-        # The title screen starts the voice-over on all four of its voices at once, over the
-        # title music: at 0.16 each, the four together with the music stay below full scale.
-        peak = 0.16 if name == "BW VO.wav" else 0.89
-        s.write_wav(os.path.join(media, name), s.normalise(s.fade(x, 0.003, 0.015), peak))
+        level = LEVELS[name.removeprefix("BW ").removesuffix(".wav").rstrip("1234")]
+        s.write_wav(os.path.join(media, name), s.set_level(s.fade(x, 0.003, 0.015), level))

@@ -10,6 +10,10 @@ import numpy as np
 
 RATE = 44100
 
+# Both music files play at this RMS (dBFS); the effects' levels are set against it. Low, so
+# that everything the game can sound at once still fits under full scale.
+MUSIC_LEVEL = -28.0
+
 
 def t_axis(seconds):
     return np.arange(int(round(seconds * RATE))) / RATE
@@ -134,6 +138,28 @@ def normalise(x, peak=0.89):
     m = np.max(np.abs(x))
     return x if m == 0 else x * (peak / m)
 
+
+def sounding_rms(x):
+    """RMS over the part of a sound that is heard: its 10-ms stretches within 40 dB of the
+    loudest one. Mono or (n, 2) stereo."""
+    x = np.asarray(x, dtype=float).reshape(len(x), -1)
+    size = RATE // 100
+    n = len(x) // size
+    if n == 0:
+        return 0.0
+    power = np.mean(x[: n * size].reshape(n, size, -1) ** 2, axis=(1, 2))
+    heard = power >= power.max() * 1e-4
+    return float(np.sqrt(np.mean(power[heard])))
+
+
+def db(value):
+    return 20.0 * np.log10(max(value, 1e-12))
+
+
+def set_level(x, dbfs):
+    """Scales x so that its sounding RMS is `dbfs` decibels below full scale."""
+    rms = sounding_rms(x)
+    return x if rms == 0 else x * (10.0 ** (dbfs / 20.0) / rms)
 
 
 def midi(n):
