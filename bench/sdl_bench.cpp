@@ -22,11 +22,11 @@
 #include "frame/main.h"
 #include "frame/present.h"
 #include "match/stages.h"
-#include "runtime/headless.h"
+#include "runtime/headless/headless.h"
 #include "runtime/platform.h"
-#include "runtime/platform_sdl.h"
 #include "runtime/rng.h"
 #include "runtime/runtime.h"
+#include "runtime/sdl/platform.h"
 #include "runtime/state.h"
 
 namespace {

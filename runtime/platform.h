@@ -1,5 +1,5 @@
 // What needs the outside world: the window, pacing, keyboard and gamepads, sound and music.
-// Two platforms implement it: SDL (platform_sdl.cpp) and headless (platform_headless.cpp).
+// Two platforms implement it: SDL (sdl/platform.cpp) and headless (headless/platform.cpp).
 // Internal to the runtime: no game file includes this header.
 #pragma once
 

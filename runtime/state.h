@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/draw.h"
+#include "runtime/blit.h"
 #include "runtime/font.h"
 #include "runtime/platform.h"
 

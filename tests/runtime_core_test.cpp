@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "runtime/headless.h"
+#include "runtime/headless/headless.h"
 #include "runtime/platform.h"
 #include "runtime/runtime.h"
 

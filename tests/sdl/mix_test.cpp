@@ -22,8 +22,8 @@
 #include "frame/main.h"
 #include "runtime/array.h"
 #include "runtime/platform.h"
-#include "runtime/platform_sdl.h"
 #include "runtime/runtime.h"
+#include "runtime/sdl/platform.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 // The headless platform: a virtual clock, scripted inputs, recorded sound and music, and a
 // window picture composed from the frame's window drawings only when a test looks at it.
+#include "runtime/platform.h"
+
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 
-#include "runtime/headless.h"
-#include "runtime/platform.h"
+#include "runtime/headless/headless.h"
 #include "runtime/rng.h"
 #include "runtime/runtime.h"
 #include "runtime/state.h"
