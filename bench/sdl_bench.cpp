@@ -180,6 +180,7 @@ void BM_SdlFrameEnd(benchmark::State& state) {
     USESCREEN(-1);
     STRETCHSPRITE(VirtualScreen, 0, 0, w, h);
     SHOWSCREEN();
+    SMOOTHSHADING(0);  // as the game's frame end does: the stretch is never smoothed
     watched.shown.clear();
   }
   if (watched.presented - presented != long(state.iterations())) {
