@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The SDL platform under Xvfb: runs BM_SdlFrameEnd (the frame end's upload and stretch at
-three window sizes) and BM_SdlPacing (about ten seconds of match frames at 30 per second in a
-real window) on a private Xvfb server and prints their figures.
+"""The SDL platform under Xvfb: runs BM_SdlFrameEnd (the frame end at three window sizes, for
+each way of showing a frame), BM_SdlPacing (about ten seconds of match frames at 30 per second
+in a real window) and BM_SdlSleepFloor (the same number of bare sleeps to absolute deadlines:
+the machine's own floor for pacing) on a private Xvfb server and prints their figures.
 
 Usage: bench/pacing.py [benchmark program]     (default build/release/bench/brackwen_bench)
 """

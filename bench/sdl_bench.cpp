@@ -6,9 +6,11 @@
 // display. It takes about ten seconds; both are left out of the brief run of test.sh.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -272,5 +274,37 @@ void BM_SdlPacing(benchmark::State& state) {
   headless::Start();  // shuts the SDL platform down
 }
 BENCHMARK(BM_SdlPacing)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The machine's own floor for pacing: 301 bare sleeps to absolute deadlines 1000/30 ms
+// apart, as the platform sleeps but with no frame, no window and no X server. What this
+// shows of late wake-ups, a shared or virtual machine adds to every paced figure above.
+void BM_SdlSleepFloor(benchmark::State& state) {
+  std::vector<double> woken;
+  woken.reserve(kPacedIntervals + 1);
+  auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+  };
+  const double period = 1000.0 / 30;
+  for (auto _ : state) {
+    woken.clear();
+    const double start = now();
+    for (int i = 1; i <= kPacedIntervals + 1; ++i) {
+      const double at = start + period * i;
+      const auto whole = static_cast<time_t>(at / 1e3);
+      timespec until{whole, static_cast<long>((at - double(whole) * 1e3) * 1e6)};
+      while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+      }
+      woken.push_back(now());
+    }
+  }
+  const Intervals r = Measure(woken, period);
+  state.counters["intervals"] = double(woken.size() - 1);
+  state.counters["wake_p99_dev_ms"] = r.p99;
+  state.counters["wake_max_dev_ms"] = r.max;
+  state.counters["mean_ms"] = r.mean;
+}
+BENCHMARK(BM_SdlSleepFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

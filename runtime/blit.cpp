@@ -190,6 +190,16 @@ inline void LinearPos(int64_t u, int s0, int sn, int dn, int& p0, int& p1, uint3
 
 void StretchLinear(const PixelRows& dst, const Surface& src, int sx, int sy, int sw, int sh, int dx,
                    int dy, int dw, int dh, int x0, int x1, int y0, int y1) {
+  struct Column {
+    int c0, c1;
+    uint32_t fx;
+  };
+  static std::vector<Column> columns;
+  columns.resize(size_t(x1 - x0));
+  for (int i = x0; i < x1; ++i) {
+    Column& c = columns[size_t(i - x0)];
+    LinearPos(i - int64_t(dx), sx, sw, dw, c.c0, c.c1, c.fx);
+  }
   for (int row = y0; row < y1; ++row) {
     int r0, r1;
     uint32_t fy;
@@ -198,11 +208,22 @@ void StretchLinear(const PixelRows& dst, const Surface& src, int sx, int sy, int
     const uint32_t* s1 = &src.pixels[size_t(r1) * size_t(src.width)];
     uint32_t* d = dst.Row(row);
     for (int i = x0; i < x1; ++i) {
-      int c0, c1;
-      uint32_t fx;
-      LinearPos(i - int64_t(dx), sx, sw, dw, c0, c1, fx);
-      const uint32_t p[4] = {s0[c0], s0[c1], s1[c0], s1[c1]};
+      const Column& c = columns[size_t(i - x0)];
+      const uint32_t fx = c.fx;
+      const uint32_t p[4] = {s0[c.c0], s0[c.c1], s1[c.c0], s1[c.c1]};
       const uint32_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+      if ((p[0] & p[1] & p[2] & p[3]) >> 24 == 255) {
+        // Four opaque neighbours: the weights sum to 65536 and the alpha weighting below
+        // cancels out, so each channel is the plain weighted sum, rounded.
+        uint32_t rb = 32768, gg = 32768, bb = 32768;
+        for (int k = 0; k < 4; ++k) {
+          rb += w[k] * ((p[k] >> 16) & 0xFF);
+          gg += w[k] * ((p[k] >> 8) & 0xFF);
+          bb += w[k] * (p[k] & 0xFF);
+        }
+        d[i] = 0xFF000000u | (rb >> 16) << 16 | (gg >> 16) << 8 | bb >> 16;
+        continue;
+      }
       // Weighted by alpha, so transparent neighbours lend no colour.
       uint64_t sa = 0, sr = 0, sg = 0, sb = 0;
       for (int k = 0; k < 4; ++k) {
