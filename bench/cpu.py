@@ -15,6 +15,9 @@ Late frames: every frame that reaches the window damages it; the X server stamps
 event (XDamage) in its own milliseconds, so the watcher's own delays do not count. A frame is
 late by how far it comes after its place on a grid of 1000/30 ms laid through the earliest
 frames; one more than a whole period late starts a new grid, as the program's pacing does.
+Beside the program, a bare sleeper in this script wakes at the same rate: its wake-ups more
+than 50 ms late are the machine's own floor (a shared or virtual machine that stalls its
+processes for tens of milliseconds makes every program's frames late).
 
 Usage: bench/cpu.py [--program P] [--seconds S] [--runs N] [--load N] [--renderers a,b,...]
   --load N   keeps N busy loops running while measuring (late frames under CPU load)
@@ -128,6 +131,33 @@ class FrameWatch(threading.Thread):
         _x11.XCloseDisplay(self.connection)
 
 
+class Sleeper(threading.Thread):
+    """Sleeps to deadlines 1000/30 ms apart and notes how late it wakes (ms)."""
+
+    def __init__(self):
+        super().__init__(daemon=True)
+        self.wakes = []  # (monotonic time, lateness in ms)
+        self.stopping = False
+
+    def run(self):
+        start = time.monotonic()
+        index = 0
+        while not self.stopping:
+            index += 1
+            deadline = start + index * PERIOD_MS / 1000
+            time.sleep(max(0.0, deadline - time.monotonic()))
+            now = time.monotonic()
+            self.wakes.append((now, (now - deadline) * 1000))
+            if now - deadline > PERIOD_MS / 1000:  # a new grid, as for frames
+                start, index = now, 0
+
+    def late_between(self, t0, t1):
+        return sum(1 for t, late in list(self.wakes) if t0 <= t <= t1 and late > LATE_MS)
+
+
+SLEEPER = Sleeper()
+
+
 def late_frames(stamps):
     """(frames more than LATE_MS late, the latest frame's lateness in ms) for server stamps."""
     late, worst, base, index = 0, 0.0, None, 0
@@ -201,7 +231,7 @@ class Run:
         late, worst = late_frames(stamps)
         wall = t1 - t0
         return (100 * (game1 - game0) / wall, 100 * (x1 - x0) / wall, len(stamps) / wall, late,
-                worst, load_average())
+                worst, load_average(), SLEEPER.late_between(t0, t1))
 
     def close(self):
         self.watch.stop()
@@ -216,7 +246,8 @@ def show(screen, renderer, rows):
           f"({min(game):.1f}-{max(game):.1f}), X server {statistics.median(xorg):5.1f} % "
           f"({min(xorg):.1f}-{max(xorg):.1f}), {statistics.median(r[2] for r in rows):4.1f} "
           f"frames/s, late >{LATE_MS:.0f} ms: {'/'.join(str(r[3]) for r in rows)}, "
-          f"latest {max(r[4] for r in rows):.0f} ms, load {'/'.join(r[5] for r in rows)}",
+          f"latest {max(r[4] for r in rows):.0f} ms, bare sleeper late: "
+          f"{'/'.join(str(r[6]) for r in rows)}, load {'/'.join(r[5] for r in rows)}",
           flush=True)
 
 
@@ -253,6 +284,7 @@ def main():
     parser.add_argument("--screens", default="title,match,judgement")
     args = parser.parse_args()
     busy = [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(args.load)]
+    SLEEPER.start()
     try:
         with Xvfb() as server:
             print(f"{os.path.basename(args.program)}, window 1152x720, {args.load} busy loops, "
