@@ -23,6 +23,7 @@
 #include "frame/present.h"
 #include "match/stages.h"
 #include "runtime/headless/headless.h"
+#include "runtime/media_file.h"
 #include "runtime/platform.h"
 #include "runtime/rng.h"
 #include "runtime/runtime.h"
@@ -70,8 +71,12 @@ void BM_LoadSounds(benchmark::State& state) {
     return;
   }
   bool loaded = true;
+  std::vector<uint8_t> wave;
+  std::string why;
   for (auto _ : state) {
-    for (size_t i = 0; i < paths.size(); ++i) loaded &= audio->LoadSound(slots[i], paths[i], 4);
+    for (size_t i = 0; i < paths.size(); ++i) {
+      loaded &= ReadWholeFile(paths[i], wave, why) && audio->LoadSound(slots[i], wave, 4, why);
+    }
   }
   if (!loaded) state.SkipWithError("a sound did not load");
   audio.reset();
@@ -108,8 +113,9 @@ class Watched final : public Platform {
     inner_->SleepUntilMs(deadline);
     woken.push_back(inner_->NowMs());
   }
-  bool LoadSound(int slot, const std::string& path, int voices) override {
-    return inner_->LoadSound(slot, path, voices);
+  bool LoadSound(int slot, const std::vector<uint8_t>& wave, int voices,
+                 std::string& why) override {
+    return inner_->LoadSound(slot, wave, voices, why);
   }
   void PlaySound(int slot, double pan, double volume) override {
     inner_->PlaySound(slot, pan, volume);

@@ -49,6 +49,8 @@ constexpr double FontMain = 0;
 constexpr double Font8 = 1;
 constexpr double Font64 = 2;
 constexpr double AnimHero = 1;
+// The strip's frames 0 to 79: a player card asks for at most colour 7 · 10 + outfit 4 · 2 + 1.
+constexpr double AnimHeroFrames = 80;
 constexpr double SpriteBackground = 100;
 constexpr double SpritePlatform = 2;
 constexpr double VirtualScreen = 0;

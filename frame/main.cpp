@@ -54,7 +54,7 @@ void LoadMedia() {
   SETFONT(FontMain, 1);
   LOADFONT("Media/font8.png", Font8);
   LOADFONT("Media/font64.png", Font64);
-  LOADANIM("Media/hero.png", AnimHero, 32, 32);
+  LOADANIM("Media/hero.png", AnimHero, 32, 32, AnimHeroFrames);
   LOADSPRITE("Media/starburst.png", SpriteBackground);
   LOADSPRITE("Media/platform.png", SpritePlatform);
   struct Sound {

@@ -118,7 +118,7 @@ class HeadlessPlatform final : public Platform {
   double NowMs() override { return W().clock; }
   void SleepUntilMs(double deadline) override { W().clock = std::max(W().clock, deadline); }
 
-  bool LoadSound(int, const std::string&, int) override { return true; }
+  bool LoadSound(int, const std::vector<uint8_t>&, int, std::string&) override { return true; }
   void PlaySound(int slot, double pan, double volume) override {
     W().sounds.push_back({W().frames, slot, pan, volume});
   }
