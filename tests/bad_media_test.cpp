@@ -85,7 +85,7 @@ std::string Reason(Damage damage) {
     case Damage::kMissing:
       return std::strerror(ENOENT);
     case Damage::kHuge:
-      return "larger than 16 MiB";
+      return "larger than 8 MiB";
     case Damage::kShortStrip:
       return "holds 8 frames of 32 by 32 pixels, but the game draws 80";
     default:
@@ -96,7 +96,7 @@ std::string Reason(Damage damage) {
 void Spoil(const fs::path& file, Damage damage) {
   if (damage == Damage::kHuge) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    const uint32_t bytes = 17u << 20;  // 8-bit mono at 8 kHz: 36 minutes
+    const uint32_t bytes = 9u << 20;  // 8-bit mono at 8 kHz: 20 minutes
     auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
     out.write("RIFF", 4);

@@ -262,7 +262,7 @@ TEST_F(RuntimeMedia, ErrorLinesNameTheFileTheFullPathAndTheReason) {
   WritePng("tiny.png", Rgba(8, 8, std::vector<uint32_t>(64, 0xFFFFFFFFu)));
   std::ofstream("text.wav") << "hello";
   std::ofstream("cut.wav", std::ios::binary) << std::string("RIFF\x24\0\0\0WAVEfmt ", 16);
-  WriteSparseWave("huge.wav", 17u << 20);  // far longer than any effect, and still valid
+  WriteSparseWave("huge.wav", 9u << 20);  // far longer than any effect, and still valid
   ASSERT_TRUE(testfifo::Make("fifo.wav"));
 
   const std::string notFound = std::strerror(ENOENT), loop = std::strerror(ELOOP);
@@ -285,7 +285,7 @@ TEST_F(RuntimeMedia, ErrorLinesNameTheFileTheFullPathAndTheReason) {
       {"fifo.wav", sound, "not a regular file"},
       {"text.wav", sound, "not a WAV file"},
       {"cut.wav", sound, "no sound data"},
-      {"huge.wav", sound, "larger than 16 MiB"},
+      {"huge.wav", sound, "larger than 8 MiB"},
   };
   for (const auto& c : cases) {
     headless::ClearRecordings();

@@ -147,7 +147,7 @@ TEST_F(Program, AHugeSoundIsRefusedAndTheGamePlaysOn) {
   ASSERT_TRUE(ended && WIFEXITED(status)) << "no clean quit on SIGTERM";
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_NE(Errors().find("error 3: cannot load Media/BW VO.wav (" +
-                          (folder / "Media/BW VO.wav").string() + "): larger than 16 MiB\n"),
+                          (folder / "Media/BW VO.wav").string() + "): larger than 8 MiB\n"),
             std::string::npos)
       << Errors();
 }
