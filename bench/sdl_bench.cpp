@@ -25,10 +25,8 @@
 #include "runtime/headless/headless.h"
 #include "runtime/media_file.h"
 #include "runtime/platform.h"
-#include "runtime/rng.h"
 #include "runtime/runtime.h"
 #include "runtime/sdl/platform.h"
-#include "runtime/state.h"
 
 namespace {
 
@@ -149,9 +147,6 @@ bool SdlCanStart(benchmark::State& state) {
 // The game's start-up on the given platform, in a real window, media loaded.
 void StartGameOn(std::unique_ptr<Platform> platform) {
   InstallPlatform(std::move(platform));
-  // Without the listeners an earlier headless benchmark left behind, as in the program.
-  rt::hooks = rt::Hooks{};
-  rt::Tap() = rt::RndTap{};
   ResetGameData();
   ProjectDefaults();
   OpenProgramWindow();

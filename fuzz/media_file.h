@@ -1,4 +1,4 @@
-// What both fuzz targets share: the fuzzer's bytes become a media file on disk, and the
+// What the fuzz targets share: the fuzzer's bytes become a media file on disk, and the
 // outcome of loading it must be one of the two the game knows: a usable slot and no report,
 // or exactly one error 3 that names the file.
 #pragma once
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "runtime/headless/headless.h"
 #include "runtime/runtime.h"
@@ -64,8 +65,8 @@ inline const std::string& WriteFile(const uint8_t* data, size_t size,
 }
 
 // True when the load was clean; false after exactly one error 3 naming the file.
-inline bool LoadedCleanly(const std::string& path) {
-  const auto& errors = headless::Errors();
+inline bool LoadedCleanly(const std::string& path,
+                          const std::vector<headless::ErrorReport>& errors = headless::Errors()) {
   if (errors.empty()) return true;
   if (errors.size() != 1) Broken("more than one report for one file");
   if (errors[0].code != 3) Broken("a report other than error 3");

@@ -9,17 +9,17 @@
 #include "runtime/runtime.h"
 #include "runtime/state.h"
 
-using rt::S;
+using rt::RuntimeState;
 
 void LOADSPRITE(const std::string& path, double id) {
   Surface picture;
   std::string why;
   if (!LoadPng(path, picture, why)) {
     ReportError(3, "cannot load " + AboutFile(path, why));
-    S().sprites[INT(id)] = std::make_shared<Image>();  // an empty slot draws nothing
+    RuntimeState().sprites[INT(id)] = std::make_shared<Image>();  // an empty slot draws nothing
     return;
   }
-  S().sprites[INT(id)] = std::make_shared<Image>(std::move(picture));
+  RuntimeState().sprites[INT(id)] = std::make_shared<Image>(std::move(picture));
 }
 
 void LOADANIM(const std::string& path, double id, double frameWidth, double frameHeight,
@@ -54,7 +54,7 @@ void LOADANIM(const std::string& path, double id, double frameWidth, double fram
                                          std::to_string(INT(framesDrawn))));
     }
   }
-  S().anims[INT(id)] = std::move(anim);
+  RuntimeState().anims[INT(id)] = std::move(anim);
 }
 
 int DOESFILEEXIST(const std::string& path) {

@@ -19,7 +19,6 @@
 #include "runtime/platform.h"
 #include "runtime/runtime.h"
 #include "runtime/sdl/platform.h"
-#include "runtime/state.h"
 #include "tests/support/fifo.h"
 
 namespace fs = std::filesystem;
@@ -313,14 +312,40 @@ TEST_F(SdlSound, MusicOnceRepeatingAndStopped) {
   EXPECT_FALSE(audio_.MusicPlaying());
 }
 
+// A platform that only hears error reports, as "code what".
+class Listening final : public Platform {
+ public:
+  void DesktopSize(int& width, int& height) override { width = height = 0; }
+  void OpenWindow(int, int, bool, const std::string&) override {}
+  void ResizeWindow(int, int, bool) override {}
+  void ShowPointer(bool) override {}
+  void Present(const std::vector<WindowDraw>&) override {}
+  bool PumpEvents() override { return false; }
+  bool KeyDown(int) override { return false; }
+  int PadCount() override { return 0; }
+  double PadAxis(int, int) override { return 0; }
+  bool PadButton(int, int) override { return false; }
+  int PadHat(int) override { return 0; }
+  double NowMs() override { return 0; }
+  void SleepUntilMs(double) override {}
+  bool LoadSound(int, const std::vector<uint8_t>&, int, std::string&) override { return true; }
+  void PlaySound(int, double, double) override {}
+  void PlayMusic(const std::string&, bool) override {}
+  void StopMusic() override {}
+  [[noreturn]] void Quit() override { std::abort(); }
+  void ErrorReported(int code, const std::string& what) override {
+    errors.push_back(std::to_string(code) + " " + what);
+  }
+  std::vector<std::string> errors;
+};
+
 // Music that cannot be streamed is error 3 with the reason, and nothing plays; a FIFO is
 // refused at once rather than waited on.
 TEST_F(SdlSound, UnusableMusicSaysWhyAndNeverWaits) {
   ASSERT_TRUE(audio_.Open());
-  std::vector<std::string> errors;
-  rt::hooks.error = [&](int code, const std::string& what) {
-    errors.push_back(std::to_string(code) + " " + what);
-  };
+  auto listening = std::make_unique<Listening>();
+  std::vector<std::string>& errors = listening->errors;
+  InstallPlatform(std::move(listening));
   ASSERT_TRUE(testfifo::Make(folder_ / "fifo.mp3"));
   fs::create_directories(folder_ / "folder.mp3");
   std::ofstream(folder_ / "text.mp3") << "this is no music";
@@ -349,7 +374,7 @@ TEST_F(SdlSound, UnusableMusicSaysWhyAndNeverWaits) {
       EXPECT_EQ(reason, c.reason);
     }
   }
-  rt::hooks.error = nullptr;
+  InstallPlatform(nullptr);
 }
 
 TEST_F(SdlSound, Mp3MusicDecodes) {
