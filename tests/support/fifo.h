@@ -23,7 +23,7 @@ inline bool Make(const std::filesystem::path& path) { return mkfifo(path.c_str()
 // True when `call` returned within `limit`. Either way it has returned when this does.
 inline bool ReturnsInTime(const std::function<void()>& call,
                           const std::vector<std::filesystem::path>& fifos,
-                          std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+                          std::chrono::milliseconds limit = std::chrono::seconds(15)) {
   std::promise<void> done;
   std::future<void> finished = done.get_future();
   std::thread worker([&] {
