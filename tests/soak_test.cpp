@@ -18,6 +18,7 @@
 #include "frame/read_inputs.h"
 #include "match/match.h"
 #include "runtime/headless/headless.h"
+#include "tests/support/game_test.h"
 #include "tests/support/match_rules.h"
 
 namespace {
@@ -36,13 +37,8 @@ int MatchesPerShard() {
 class Soak : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    headless::Options options;
-    options.seed = 7000 + uint64_t(GetParam());
-    headless::Start(options);
+    StartedGame(7000 + uint64_t(GetParam()));  // the real start-up, media and all
     headless::AttachPads(4);
-    ArrayRangeThrows = true;
-    ResetGameData();
-    StartUp();  // the real start-up: media from the build folder, all game data
     gen_.seed(91 + unsigned(GetParam()));
   }
   void TearDown() override {
