@@ -19,6 +19,7 @@
 #include "bench/bundle.h"
 #include "frame/data.h"
 #include "frame/main.h"
+#include "frame/media.h"
 #include "frame/present.h"
 #include "frame/read_inputs.h"
 #include "match/stages.h"
@@ -29,23 +30,13 @@
 
 namespace {
 
-std::string MediaPath(const char* file) {
-  return std::string(BRACKWEN_SOURCE_DIR "/Media/") + file;
-}
-
 // The six picture loads of start-up: three fonts, the animation strip, two sprites.
 void BM_LoadPictures(benchmark::State& state) {
-  headless::Start();
-  const std::string font = MediaPath("font.png"), font8 = MediaPath("font8.png"),
-                    font64 = MediaPath("font64.png"), hero = MediaPath("hero.png"),
-                    starburst = MediaPath("starburst.png"), platform = MediaPath("platform.png");
+  headless::Start({.workingFolder = BRACKWEN_SOURCE_DIR});
   for (auto _ : state) {
-    LOADFONT(font, FontMain);
-    LOADFONT(font8, Font8);
-    LOADFONT(font64, Font64);
-    LOADANIM(hero, AnimHero, 32, 32);
-    LOADSPRITE(starburst, SpriteBackground);
-    LOADSPRITE(platform, SpritePlatform);
+    for (const MediaFile& file : StartUpMedia) {
+      if (file.kind != MediaKind::Sound) LoadMediaFile(file);
+    }
   }
   if (!headless::Errors().empty()) state.SkipWithError("a picture did not load");
 }
@@ -55,13 +46,13 @@ BENCHMARK(BM_LoadPictures)->Unit(benchmark::kMillisecond);
 // audio device (no sound card needed; the work is the same as on a real one).
 void BM_LoadSounds(benchmark::State& state) {
   SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
-  const char* const files[] = {
-      "BW UI LR.wav",   "BW UI UpDown.wav", "BW Countdown.wav", "BW VO.wav",      "BW Jump1.wav",
-      "BW Jump2.wav",   "BW Jump3.wav",     "BW Jump4.wav",     "BW Pickup1.wav", "BW Pickup2.wav",
-      "BW Pickup3.wav", "BW Pickup4.wav",   "BW PebbleDrop.wav"};
-  const int slots[] = {1, 2, 3, 4, 10, 11, 12, 13, 20, 21, 22, 23, 30};
+  std::vector<MediaFile> sounds;
   std::vector<std::string> paths;
-  for (const char* f : files) paths.push_back(MediaPath(f));
+  for (const MediaFile& file : StartUpMedia) {
+    if (file.kind != MediaKind::Sound) continue;
+    sounds.push_back(file);
+    paths.push_back(std::string(BRACKWEN_SOURCE_DIR "/") + file.path);
+  }
   auto audio = std::make_unique<SdlAudio>();
   if (!audio->Open()) {
     state.SkipWithError("no audio device, not even SDL's dummy one");
@@ -69,7 +60,9 @@ void BM_LoadSounds(benchmark::State& state) {
   }
   bool loaded = true;
   for (auto _ : state) {
-    for (size_t i = 0; i < paths.size(); ++i) loaded &= audio->LoadSound(slots[i], paths[i], 4);
+    for (size_t i = 0; i < sounds.size(); ++i) {
+      loaded &= audio->LoadSound(int(sounds[i].slot), paths[i], int(SoundVoices));
+    }
   }
   if (!loaded) state.SkipWithError("a sound did not load");
   audio.reset();

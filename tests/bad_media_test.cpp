@@ -14,6 +14,7 @@
 
 #include "frame/data.h"
 #include "frame/main.h"
+#include "frame/media.h"
 #include "runtime/headless/headless.h"
 #include "tests/support/scripted_game.h"
 
@@ -21,18 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every file start-up loads, in its order.
-const char* const kStartUpFiles[] = {
-    "font.png",       "font8.png",      "font64.png",       "hero.png",          "starburst.png",
-    "platform.png",   "BW UI LR.wav",   "BW UI UpDown.wav", "BW Countdown.wav",  "BW VO.wav",
-    "BW Jump1.wav",   "BW Jump2.wav",   "BW Jump3.wav",     "BW Jump4.wav",      "BW Pickup1.wav",
-    "BW Pickup2.wav", "BW Pickup3.wav", "BW Pickup4.wav",   "BW PebbleDrop.wav",
-};
-
 enum class Damage { kMissing, kEmpty, kTruncated, kRandom };
 
 struct Case {
-  std::string file;  // empty: the whole Media folder is missing
+  std::string file;  // as start-up loads it; empty: the whole Media folder is missing
   Damage damage;
 };
 
@@ -44,7 +37,7 @@ std::string Name(const testing::TestParamInfo<Case>& info) {
   if (info.param.file.empty()) return "WholeMediaFolderMissing";
   static const char* const kDamage[] = {"Missing", "Empty", "Truncated", "Random"};
   std::string name = kDamage[int(info.param.damage)];
-  for (char c : info.param.file) {
+  for (char c : fs::path(info.param.file).filename().string()) {
     if (std::isalnum(static_cast<unsigned char>(c))) name += c;
   }
   return name;
@@ -52,9 +45,9 @@ std::string Name(const testing::TestParamInfo<Case>& info) {
 
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
-  for (const char* file : kStartUpFiles) {
+  for (const MediaFile& file : StartUpMedia) {
     for (Damage d : {Damage::kMissing, Damage::kEmpty, Damage::kTruncated, Damage::kRandom}) {
-      cases.push_back({file, d});
+      cases.push_back({file.path, d});
     }
   }
   cases.push_back({"", Damage::kMissing});
@@ -93,7 +86,7 @@ class BadMedia : public testing::TestWithParam<Case> {
     fs::create_directories(folder_);
     if (!GetParam().file.empty()) {
       fs::copy(fs::path(BRACKWEN_SOURCE_DIR) / "Media", folder_ / "Media");
-      Spoil(folder_ / "Media" / GetParam().file, GetParam().damage);
+      Spoil(folder_ / GetParam().file, GetParam().damage);
     }
     headless::Options options;
     options.workingFolder = folder_.string();
@@ -118,9 +111,9 @@ TEST_P(BadMedia, ReportsErrorThreeNamingTheFileAndPlaysAWholeCycle) {
   // error 3 for each damaged file, naming it.
   std::vector<std::string> expected;
   if (GetParam().file.empty()) {
-    for (const char* file : kStartUpFiles) expected.push_back(std::string("Media/") + file);
+    for (const MediaFile& file : StartUpMedia) expected.push_back(file.path);
   } else {
-    expected.push_back("Media/" + GetParam().file);
+    expected.push_back(GetParam().file);
   }
   const auto& errors = headless::Errors();
   ASSERT_EQ(errors.size(), 1 + expected.size());

@@ -2,6 +2,8 @@
 // the files exist, the pictures have the sizes and cell layouts the drawing
 // code relies on, and the sounds and music are in a form the mixer plays well.
 
+#include "frame/media.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -24,6 +27,11 @@ namespace {
 
 std::string MediaPath(const std::string& name) {
   return std::string(BRACKWEN_SOURCE_DIR) + "/Media/" + name;
+}
+
+// A start-up file's name in the Media folder.
+std::string FileName(const MediaFile& file) {
+  return std::filesystem::path(file.path).filename().string();
 }
 
 std::vector<unsigned char> ReadBytes(const std::string& path) {
@@ -78,13 +86,9 @@ std::pair<int, int> OpaqueColumns(const Picture& p, int x0, int y0, int w, int h
 }
 
 TEST(Media, EveryFileTheGameLoadsOrPlaysExists) {
-  const char* files[] = {
-      "font.png",       "font8.png",      "font64.png",       "hero.png",          "starburst.png",
-      "platform.png",   "BW UI LR.wav",   "BW UI UpDown.wav", "BW Countdown.wav",  "BW VO.wav",
-      "BW Jump1.wav",   "BW Jump2.wav",   "BW Jump3.wav",     "BW Jump4.wav",      "BW Pickup1.wav",
-      "BW Pickup2.wav", "BW Pickup3.wav", "BW Pickup4.wav",   "BW PebbleDrop.wav", "Menu-A.mp3",
-      "In-Game-A.mp3",  "null.mp3",       "LICENSE.txt"};
-  for (const char* f : files) {
+  std::vector<std::string> files = {"Menu-A.mp3", "In-Game-A.mp3", "null.mp3", "LICENSE.txt"};
+  for (const MediaFile& file : StartUpMedia) files.push_back(FileName(file));
+  for (const std::string& f : files) {
     EXPECT_FALSE(ReadBytes(MediaPath(f)).empty()) << f;
   }
 }
@@ -255,11 +259,9 @@ Wav ReadWav(const std::string& name) {
 }
 
 TEST(Media, SoundEffectsAreShortAndClean) {
-  const char* names[] = {
-      "BW UI LR.wav",   "BW UI UpDown.wav", "BW Countdown.wav", "BW VO.wav",      "BW Jump1.wav",
-      "BW Jump2.wav",   "BW Jump3.wav",     "BW Jump4.wav",     "BW Pickup1.wav", "BW Pickup2.wav",
-      "BW Pickup3.wav", "BW Pickup4.wav",   "BW PebbleDrop.wav"};
-  for (const char* name : names) {
+  for (const MediaFile& file : StartUpMedia) {
+    if (file.kind != MediaKind::Sound) continue;
+    const std::string name = FileName(file);
     SCOPED_TRACE(name);
     Wav w = ReadWav(name);
     EXPECT_EQ(w.format, 1) << "PCM";
@@ -281,13 +283,17 @@ TEST(Media, SoundEffectsAreShortAndClean) {
 }
 
 TEST(Media, JumpsAndPickupsDifferBetweenPlayers) {
-  for (const char* kind : {"Jump", "Pickup"}) {
-    std::vector<std::vector<int16_t>> s;
-    for (int k = 1; k <= 4; ++k)
-      s.push_back(ReadWav(std::string("BW ") + kind + std::to_string(k) + ".wav").samples);
+  for (double first : {SndJump1, SndPickup1}) {
+    std::vector<std::vector<int16_t>> s(4);
+    for (const MediaFile& file : StartUpMedia) {
+      const double k = file.slot - first;
+      if (file.kind == MediaKind::Sound && k >= 0 && k < 4)
+        s[size_t(k)] = ReadWav(FileName(file)).samples;
+    }
+    for (int a = 0; a < 4; ++a) ASSERT_FALSE(s[a].empty()) << "sound " << first + a;
     for (int a = 0; a < 4; ++a)
       for (int b = a + 1; b < 4; ++b)
-        EXPECT_NE(s[a], s[b]) << kind << " " << a + 1 << " and " << b + 1;
+        EXPECT_NE(s[a], s[b]) << "sounds " << first + a << " and " << first + b;
   }
 }
 
@@ -337,21 +343,18 @@ TEST(Media, RuntimeLoadsThemAndTheBigTextsFit) {
   headless::Start({.workingFolder = BRACKWEN_SOURCE_DIR});
   ResetGameData();
   CreateGameData();
-  LOADFONT("Media/font.png", 0);
-  LOADFONT("Media/font8.png", 1);
-  LOADFONT("Media/font64.png", 2);
-  LOADANIM("Media/hero.png", 1, 32, 32);
-  LOADSPRITE("Media/starburst.png", 100);
-  LOADSPRITE("Media/platform.png", 2);
+  for (const MediaFile& file : StartUpMedia) {
+    if (file.kind != MediaKind::Sound) LoadMediaFile(file);
+  }
   for (const auto& e : headless::Errors()) ADD_FAILURE() << "error " << e.code << ": " << e.what;
 
-  SETFONT(2, 1);
+  SETFONT(Font64, 1);
   std::vector<std::string> words = {"JUDGEMENT", "WINNER", "READY", "STEADY",
                                     "GO!!!",     "30.0s",  "3.0s"};
   for (int i = 0; i < 25; ++i) words.push_back(Names_Str[i] + "!!!");
   for (const auto& w : words) EXPECT_LE(LEN(w, 1), 600) << w;
   // The running clock in the main font stays a short line under the top wall.
-  SETFONT(0, 1);
+  SETFONT(FontMain, 1);
   EXPECT_LE(LEN("29.97s", 1), 96);
 }
 
