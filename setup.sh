@@ -1,14 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and the end-to-end runs need.
-# Skips what is already there; run as root or with sudo available.
+# Installs the Debian packages that Brackwen needs, skipping what is already there:
+#   setup.sh play   building and playing the game (play.sh)
+#   setup.sh test   that, and what the tests, benchmarks, fuzz targets and source checks need
+#                   (test.sh)
+# Run as root or with sudo available.
 set -euo pipefail
-packages=(
+play=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libpng-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev clang-format valgrind
-  xvfb xdotool x11-utils imagemagick libx11-6 python3 python3-numpy python3-pil
 )
+testing=(
+  libgtest-dev libbenchmark-dev
+  clang libclang-rt-dev clang-format valgrind
+  xvfb xdotool x11-utils libx11-6 python3 python3-numpy python3-pil
+)
+case "${1:-}" in
+  play) packages=("${play[@]}") ;;
+  test) packages=("${play[@]}" "${testing[@]}") ;;
+  *)
+    echo "usage: $0 play|test" >&2
+    exit 2
+    ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -3,7 +3,7 @@
 # the fuzz targets for a bounded time each (BRACKWEN_FUZZ_SECONDS, default 60; 0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")"
-./setup.sh
+./setup.sh test
 tools/check-source.sh
 jobs="$(nproc)"
 for preset in release asan; do

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/headless.h"
+#include "runtime/headless/headless.h"
 #include "runtime/runtime.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "frame/data.h"
 #include "match/stages.h"
-#include "runtime/headless.h"
+#include "runtime/headless/headless.h"
 
 namespace {
 

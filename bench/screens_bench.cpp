@@ -24,7 +24,7 @@
 #include "frame/present.h"
 #include "match/match.h"
 #include "match/stages.h"
-#include "runtime/headless.h"
+#include "runtime/headless/headless.h"
 #include "runtime/platform.h"
 #include "screens/screens.h"
 #include "screens/title.h"

@@ -22,12 +22,10 @@
 #include "frame/main.h"
 #include "frame/present.h"
 #include "match/stages.h"
-#include "runtime/headless.h"
+#include "runtime/headless/headless.h"
 #include "runtime/platform.h"
-#include "runtime/platform_sdl.h"
-#include "runtime/rng.h"
 #include "runtime/runtime.h"
-#include "runtime/state.h"
+#include "runtime/sdl/platform.h"
 
 namespace {
 
@@ -143,9 +141,6 @@ bool SdlCanStart(benchmark::State& state) {
 // The game's start-up on the given platform, in a real window, media loaded.
 void StartGameOn(std::unique_ptr<Platform> platform) {
   InstallPlatform(std::move(platform));
-  // Without the listeners an earlier headless benchmark left behind, as in the program.
-  rt::hooks = rt::Hooks{};
-  rt::Tap() = rt::RndTap{};
   ResetGameData();
   ProjectDefaults();
   OpenProgramWindow();

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/headless.h"
+#include "runtime/headless/headless.h"
 #include "runtime/runtime.h"
 
 namespace fuzz {

@@ -1,8 +1,10 @@
-// The platform under the operations, error reports, the array-range failure and the settings.
+// The platform under the operations, the reset to the program's start, error reports, the
+// array-range failure and the settings.
 #include <cstdio>
 #include <cstdlib>
 
 #include "runtime/platform.h"
+#include "runtime/rng.h"
 #include "runtime/runtime.h"
 #include "runtime/state.h"
 
@@ -13,14 +15,10 @@ bool ArrayRangeThrows = false;
 
 namespace rt {
 
-Hooks hooks;
-
-State& S() {
+State& RuntimeState() {
   static State state;
   return state;
 }
-
-void ResetState() { S() = State{}; }
 
 }  // namespace rt
 
@@ -40,12 +38,28 @@ Platform& CurrentPlatform() {
   return *p;
 }
 
+Platform* InstalledPlatform() { return Installed().get(); }
+
 void InstallPlatform(std::unique_ptr<Platform> platform) { Installed() = std::move(platform); }
+
+void ResetRuntime(uint64_t seed) {
+  SettingResX = SettingResY = SettingFullScreen = SettingMultiSample = 0;
+  SettingFrameRate = SettingDebug = SettingWantMouse = 0;
+  ProgramName.clear();
+  rt::RuntimeState() = rt::State{};
+  SeedRnd(seed);
+}
+
+const Surface* FindSurface(int id) {
+  auto& surfaces = rt::RuntimeState().surfaces;
+  auto it = surfaces.find(id);
+  return it == surfaces.end() || !it->second ? nullptr : &it->second->pic;
+}
 
 void ReportError(int code, const std::string& what) {
   std::fprintf(stderr, "error %d: %s\n", code, what.c_str());
   std::fflush(stderr);
-  if (rt::hooks.error) rt::hooks.error(code, what);
+  if (Platform* platform = InstalledPlatform()) platform->ErrorReported(code, what);
 }
 
 void ArrayRangeFailure(const char* name, int dims, const int* sizes, const int* indexes) {

@@ -2,13 +2,13 @@
 #include "runtime/runtime.h"
 #include "runtime/state.h"
 
-using rt::S;
+using rt::RuntimeState;
 
 namespace rt {
 
 void DrawToTarget(const std::shared_ptr<Image>& image, int x, int y, int w, int h) {
   if (!image || image->pic.Empty() || w <= 0 || h <= 0) return;
-  State& s = S();
+  State& s = RuntimeState();
   const Surface& pic = image->pic;
   if (s.ToWindow()) {
     WindowDraw d;
@@ -33,13 +33,13 @@ void DrawToTarget(const std::shared_ptr<Image>& image, int x, int y, int w, int 
 namespace {
 
 std::shared_ptr<Image> Sprite(double id) {
-  auto& sprites = S().sprites;
+  auto& sprites = RuntimeState().sprites;
   auto it = sprites.find(INT(id));
   return it == sprites.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<Image> Frame(double id, double frame) {
-  auto& anims = S().anims;
+  auto& anims = RuntimeState().anims;
   auto it = anims.find(INT(id));
   const int f = INT(frame);
   if (it == anims.end() || f < 0 || f >= int(it->second.frames.size())) return nullptr;
@@ -57,8 +57,8 @@ void DRAWSPRITE(double id, double x, double y) { Draw(Sprite(id), x, y); }
 void DRAWANIM(double id, double frame, double x, double y) { Draw(Frame(id, frame), x, y); }
 
 void STRETCHSPRITE(double id, double x, double y, double width, double height) {
-  if (rt::hooks.stretch) {
-    rt::hooks.stretch(INT(id), INT(x), INT(y), INT(width), INT(height), S().smooth);
+  if (Platform* platform = InstalledPlatform()) {
+    platform->Stretched(INT(id), INT(x), INT(y), INT(width), INT(height), RuntimeState().smooth);
   }
   rt::DrawToTarget(Sprite(id), INT(x), INT(y), INT(width), INT(height));
 }
@@ -70,7 +70,7 @@ void STRETCHANIM(double id, double frame, double x, double y, double width, doub
 void DRAWRECT(double x, double y, double width, double height, double colour) {
   const int w = INT(width), h = INT(height);
   if (w <= 0 || h <= 0) return;
-  rt::State& s = S();
+  rt::State& s = RuntimeState();
   const uint32_t pixel = GameColourToPixel(colour);
   if (s.ToWindow()) {
     WindowDraw d;

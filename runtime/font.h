@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/draw.h"
+#include "runtime/blit.h"
 
 struct Font {
   int cellWidth = 0, cellHeight = 0;

@@ -8,16 +8,16 @@
 #include "runtime/runtime.h"
 #include "runtime/state.h"
 
-using rt::S;
+using rt::RuntimeState;
 
 void LOADSPRITE(const std::string& path, double id) {
   Surface picture;
   if (!LoadPng(path, picture)) {
     ReportError(3, "cannot load " + path);
-    S().sprites[INT(id)] = std::make_shared<Image>();  // an empty slot draws nothing
+    RuntimeState().sprites[INT(id)] = std::make_shared<Image>();  // an empty slot draws nothing
     return;
   }
-  S().sprites[INT(id)] = std::make_shared<Image>(std::move(picture));
+  RuntimeState().sprites[INT(id)] = std::make_shared<Image>(std::move(picture));
 }
 
 void LOADANIM(const std::string& path, double id, double frameWidth, double frameHeight) {
@@ -43,7 +43,7 @@ void LOADANIM(const std::string& path, double id, double frameWidth, double fram
       }
     }
   }
-  S().anims[INT(id)] = std::move(anim);
+  RuntimeState().anims[INT(id)] = std::move(anim);
 }
 
 int DOESFILEEXIST(const std::string& path) {

@@ -1,10 +1,11 @@
 // What needs the outside world: the window, pacing, keyboard and gamepads, sound and music.
-// Two platforms implement it: SDL (platform_sdl.cpp) and headless (platform_headless.cpp).
+// Two platforms implement it: SDL (sdl/platform.cpp) and headless (headless/platform.cpp).
 // Internal to the runtime: no game file includes this header.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,15 +56,33 @@ class Platform {
   // Shuts the platform down and ends the program with exit status 0 (the headless platform
   // throws headless::QuitRequested instead, so a test can go on).
   [[noreturn]] virtual void Quit() = 0;
+
+  // What a test platform watches or scripts; the SDL platform keeps these defaults.
+  // An error report, after it went to standard error.
+  virtual void ErrorReported(int /*code*/, const std::string& /*what*/) {}
+  // A STRETCHSPRITE call, as the game made it, before it draws.
+  virtual void Stretched(int /*id*/, int /*x*/, int /*y*/, int /*w*/, int /*h*/, bool /*smooth*/) {}
+  // RND(n): a result to return instead of the generator's; none lets the generator draw.
+  virtual std::optional<int> ScriptedRnd(int /*n*/) { return std::nullopt; }
+  // Every RND result, scripted or drawn.
+  virtual void RndReturned(int /*n*/, int /*result*/) {}
 };
 
 // The platform under the operations. The SDL entry point or headless::Start installs one.
 Platform& CurrentPlatform();
+// Null while none is installed.
+Platform* InstalledPlatform();
 void InstallPlatform(std::unique_ptr<Platform> platform);
+// Back to the program's start, for a platform that runs many games in one process: the
+// project settings cleared, every slot and surface gone, drawing back to the window, pacing
+// off, and RND seeded with `seed`. The installed platform stays.
+void ResetRuntime(uint64_t seed);
+// Surface `id` as made by CREATESCREEN; null when it was never made.
+const Surface* FindSurface(int id);
 // Opens the first window from the project settings (size, fullscreen, ProgramName as the
 // title); the entry point calls it after ProjectDefaults.
 void OpenProgramWindow();
 
-// Error reports: one line on standard error naming the file; the headless platform also
-// keeps them for tests.
+// Error reports: one line on standard error naming the file; the installed platform hears
+// of it too (the headless one keeps them for tests).
 void ReportError(int code, const std::string& what);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "runtime/platform.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -14,13 +15,6 @@ Pcg32& Generator() {
 }
 }  // namespace
 
-namespace rt {
-RndTap& Tap() {
-  static RndTap tap;
-  return tap;
-}
-}  // namespace rt
-
 void SeedRnd(uint64_t seed) { Generator().Seed(seed); }
 
 void SeedRndFromClock() {
@@ -29,13 +23,13 @@ void SeedRndFromClock() {
 
 int RND(double n) {
   const int k = INT(n);
-  auto& tap = rt::Tap();
-  int result;
-  if (tap.scriptPos < tap.script.size()) {
-    result = std::clamp(tap.script[tap.scriptPos++], 0, std::max(k, 0));
-  } else {
-    result = k <= 0 ? 0 : int(Generator().Below(uint32_t(k) + 1u));
+  Platform* platform = InstalledPlatform();
+  int result = 0;
+  if (std::optional<int> scripted = platform ? platform->ScriptedRnd(k) : std::nullopt) {
+    result = std::clamp(*scripted, 0, std::max(k, 0));
+  } else if (k > 0) {
+    result = int(Generator().Below(uint32_t(k) + 1u));
   }
-  if (tap.log) tap.log(k, result);
+  if (platform) platform->RndReturned(k, result);
   return result;
 }

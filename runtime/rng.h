@@ -1,10 +1,9 @@
 // The one random generator behind RND: PCG32 (XSH RR), drawn without bias by rejection.
-// The program seeds it from the clock; tests seed it (headless::Start) or script its results.
+// The program seeds it from the clock; tests seed it (headless::Start) or script its results
+// through the platform.
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <vector>
 
 class Pcg32 {
  public:
@@ -39,13 +38,3 @@ class Pcg32 {
 void SeedRnd(uint64_t seed);
 // Seeds from the clock, as the program does when it starts.
 void SeedRndFromClock();
-
-// What the headless platform puts around RND: scripted results and a log of the calls.
-namespace rt {
-struct RndTap {
-  std::vector<int> script;  // consumed from the front
-  size_t scriptPos = 0;
-  std::function<void(int n, int result)> log;
-};
-RndTap& Tap();
-}  // namespace rt

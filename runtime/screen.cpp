@@ -5,7 +5,7 @@
 #include "runtime/runtime.h"
 #include "runtime/state.h"
 
-using rt::S;
+using rt::RuntimeState;
 
 namespace {
 constexpr int kEscape = 1;
@@ -30,8 +30,8 @@ void SETSCREEN(double width, double height, double fullscreen) {
 void SYSTEMPOINTER(double show) { CurrentPlatform().ShowPointer(INT(show) != 0); }
 
 void LIMITFPS(double fps, double) {
-  S().fps = fps > 0 ? fps : 0;
-  S().paced = false;
+  RuntimeState().fps = fps > 0 ? fps : 0;
+  RuntimeState().paced = false;
 }
 
 namespace {
@@ -40,7 +40,7 @@ namespace {
 // cost, so frames don't drift. A frame more than a whole period late starts a new run
 // rather than rushing the following frames to catch up.
 void Pace(Platform& platform) {
-  rt::State& s = S();
+  rt::State& s = RuntimeState();
   const double fps = s.fps > 0 ? s.fps : SettingFrameRate;
   if (fps <= 0) return;
   const double period = 1000.0 / fps;
@@ -63,7 +63,7 @@ void Pace(Platform& platform) {
 }  // namespace
 
 void SHOWSCREEN() {
-  rt::State& s = S();
+  rt::State& s = RuntimeState();
   Platform& platform = CurrentPlatform();
   platform.Present(s.windowDraws);
   s.windowDraws.clear();
@@ -83,7 +83,7 @@ void CREATESCREEN(double surface, double sprite, double width, double height) {
   if (id < 0) return;
   int w = std::max(INT(width), 0), h = std::max(INT(height), 0);
   if (int64_t(w) * h > (int64_t(1) << 26)) w = h = 0;  // beyond any sane picture
-  rt::State& s = S();
+  rt::State& s = RuntimeState();
   auto& image = s.surfaces[id];
   // Made anew in place, so the target and this frame's window drawings still refer to it.
   if (!image) image = std::make_shared<Image>();
@@ -94,7 +94,7 @@ void CREATESCREEN(double surface, double sprite, double width, double height) {
 }
 
 void USESCREEN(double surface) {
-  rt::State& s = S();
+  rt::State& s = RuntimeState();
   const int id = INT(surface);
   s.targetId = id < 0 ? -1 : id;
   s.target = nullptr;
@@ -104,4 +104,4 @@ void USESCREEN(double surface) {
   }
 }
 
-void SMOOTHSHADING(double on) { S().smooth = INT(on) != 0; }
+void SMOOTHSHADING(double on) { RuntimeState().smooth = INT(on) != 0; }

@@ -4,13 +4,12 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "runtime/draw.h"
+#include "runtime/blit.h"
 #include "runtime/font.h"
 #include "runtime/platform.h"
 
@@ -48,18 +47,10 @@ struct State {
   long paceCount = 0;
 };
 
-State& S();
+// The one state behind the operations.
+State& RuntimeState();
 // Draws an image (a sprite, a frame or a glyph) into the current target at (x, y), scaled to
 // w by h; unscaled when w and h are the image's own size.
 void DrawToTarget(const std::shared_ptr<Image>& image, int x, int y, int w, int h);
-// Back to the program's start (keeps the platform).
-void ResetState();
-
-// Listeners the headless platform installs to record what happens; empty otherwise.
-struct Hooks {
-  std::function<void(int code, const std::string& what)> error;
-  std::function<void(int id, int x, int y, int w, int h, bool smooth)> stretch;
-};
-extern Hooks hooks;
 
 }  // namespace rt

@@ -5,7 +5,7 @@
 #include "runtime/runtime.h"
 #include "runtime/state.h"
 
-using rt::S;
+using rt::RuntimeState;
 
 void LOADFONT(const std::string& path, double slot) {
   Surface page;
@@ -15,22 +15,22 @@ void LOADFONT(const std::string& path, double slot) {
     ReportError(3, "cannot load " + path);
     font = BuiltinFont();
   }
-  S().fonts[INT(slot)] = font;
-  S().font = font;
-  S().fontScale = 1;
+  RuntimeState().fonts[INT(slot)] = font;
+  RuntimeState().font = font;
+  RuntimeState().fontScale = 1;
 }
 
 void SETFONT(double slot, double scale) {
-  auto& fonts = S().fonts;
+  auto& fonts = RuntimeState().fonts;
   auto it = fonts.find(INT(slot));
-  S().font = it == fonts.end() ? BuiltinFont() : it->second;
-  S().fontScale = std::clamp(INT(scale), 1, 64);
+  RuntimeState().font = it == fonts.end() ? BuiltinFont() : it->second;
+  RuntimeState().fontScale = std::clamp(INT(scale), 1, 64);
 }
 
 void PRINT(std::string_view text, double x, double y, double kerning) {
-  const Font& font = *S().font;
+  const Font& font = *RuntimeState().font;
   const bool kerned = INT(kerning) != 0;
-  const int scale = S().fontScale;
+  const int scale = RuntimeState().fontScale;
   int64_t pen = INT(x);
   const int top = INT(y);
   for (unsigned char c : text) {
@@ -46,8 +46,9 @@ void PRINT(std::string_view text, double x, double y, double kerning) {
 
 int LEN(std::string_view text, double kerning) {
   if (INT(kerning) == 0) return int(text.size());
-  const Font& font = *S().font;
+  const Font& font = *RuntimeState().font;
   int64_t width = 0;
-  for (unsigned char c : text) width += int64_t(font.Advance(font.For(c), true)) * S().fontScale;
+  for (unsigned char c : text)
+    width += int64_t(font.Advance(font.For(c), true)) * RuntimeState().fontScale;
   return int(std::min<int64_t>(width, 2147483647));
 }

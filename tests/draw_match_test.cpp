@@ -12,7 +12,7 @@
 #include "match/draw_clock.h"
 #include "match/match.h"
 #include "match/stages.h"
-#include "runtime/headless.h"
+#include "runtime/headless/headless.h"
 #include "support/game_test.h"
 #include "support/pictures.h"
 

@@ -25,6 +25,10 @@ brackwen_e2e_test(window_1920x1080 60 window --desktop 1920x1080 --expect 1728x1
 brackwen_e2e_test(window_1280x600 60 window --desktop 1280x600 --expect 1152x720)
 # The title's voice-over and music reach the audio output; Escape on the title ends it.
 brackwen_e2e_test(sound 90 sound)
+# A fire press in the title's first second joins nobody. A machine too slow to press that
+# early makes the check impossible: the run says NOT CHECKED and CTest shows it as skipped.
+brackwen_e2e_test(early_press 90 early-press)
+set_tests_properties(e2e.early_press PROPERTIES SKIP_RETURN_CODE 77)
 # Title, joining, countdown, match, judgement, back to the title, a second player, a second
 # match; Escape in the match.
 brackwen_e2e_test(cycle 240 cycle)

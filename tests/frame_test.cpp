@@ -4,7 +4,7 @@
 #include "frame/main.h"
 #include "frame/particles.h"
 #include "frame/present.h"
-#include "runtime/headless.h"
+#include "runtime/headless/headless.h"
 #include "support/game_test.h"
 #include "support/pictures.h"
 

@@ -9,7 +9,7 @@
 
 #include "frame/data.h"
 #include "frame/main.h"
-#include "runtime/headless.h"
+#include "runtime/headless/headless.h"
 #include "screens/screens.h"
 #include "support/game_test.h"
 #include "support/pictures.h"

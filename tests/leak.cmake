@@ -9,7 +9,7 @@ else()
     add_test(NAME leak.sdl_program
       COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/leak/run_leak_check.sh valgrind $<TARGET_FILE:brackwen> 10)
   else()
-    message(WARNING "valgrind not found: no leak check in this build (setup.sh installs it)")
+    message(WARNING "valgrind not found: no leak check in this build (`./setup.sh test` installs it)")
   endif()
 endif()
 if(TEST leak.sdl_program)

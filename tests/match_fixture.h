@@ -6,7 +6,7 @@
 #include "frame/data.h"
 #include "match/match.h"
 #include "match/stages.h"
-#include "runtime/headless.h"
+#include "runtime/headless/headless.h"
 #include "support/game_test.h"
 
 class MatchTest : public ::testing::Test {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "frame/data.h"
-#include "runtime/headless.h"
+#include "runtime/headless/headless.h"
 #include "runtime/runtime.h"
 
 namespace {

@@ -12,6 +12,6 @@ add_executable(brackwen_other_pad_rule_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/support/test_main.cpp)
 target_compile_options(brackwen_other_pad_rule_tests PRIVATE ${BRACKWEN_WARNINGS})
 target_compile_definitions(brackwen_other_pad_rule_tests PRIVATE BRACKWEN_PAD_RIGHT_AXES=${OTHER_PAD_RULE})
-target_link_libraries(brackwen_other_pad_rule_tests PRIVATE brackwen_runtime GTest::gtest)
+target_link_libraries(brackwen_other_pad_rule_tests PRIVATE brackwen_headless GTest::gtest)
 gtest_discover_tests(brackwen_other_pad_rule_tests TEST_PREFIX "OtherPadRule." DISCOVERY_TIMEOUT 60
   PROPERTIES LABELS unit)

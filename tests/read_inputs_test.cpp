@@ -7,7 +7,7 @@
 
 #include "frame/data.h"
 #include "frame/input.h"
-#include "runtime/headless.h"
+#include "runtime/headless/headless.h"
 #include "runtime/runtime.h"
 #include "support/game_test.h"
 

@@ -17,7 +17,7 @@
 
 #include "frame/data.h"
 #include "frame/main.h"
-#include "runtime/headless.h"
+#include "runtime/headless/headless.h"
 #include "tests/support/scripted_game.h"
 
 namespace fs = std::filesystem;

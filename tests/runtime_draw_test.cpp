@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "runtime/draw.h"
-#include "runtime/headless.h"
+#include "runtime/blit.h"
+#include "runtime/headless/headless.h"
 #include "runtime/platform.h"
 #include "runtime/runtime.h"
 

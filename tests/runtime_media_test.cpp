@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "runtime/headless.h"
+#include "runtime/headless/headless.h"
 #include "runtime/png_load.h"
 #include "runtime/runtime.h"
 

@@ -2,7 +2,7 @@
 // the plain pixel-by-pixel stretch draws, whatever the size, position, clipping or sampling.
 #include <gtest/gtest.h>
 
-#include "runtime/draw.h"
+#include "runtime/blit.h"
 
 namespace {
 

@@ -7,7 +7,7 @@ target_compile_options(brackwen_sdl_tests PRIVATE ${BRACKWEN_WARNINGS})
 target_compile_definitions(brackwen_sdl_tests PRIVATE
   BRACKWEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" BRACKWEN_BINARY_DIR="${CMAKE_BINARY_DIR}"
   BRACKWEN_PROGRAM="$<TARGET_FILE:brackwen>")
-target_link_libraries(brackwen_sdl_tests PRIVATE brackwen_game GTest::gtest)
+target_link_libraries(brackwen_sdl_tests PRIVATE brackwen_game brackwen_sdl GTest::gtest)
 add_dependencies(brackwen_sdl_tests brackwen brackwen_media)
 gtest_discover_tests(brackwen_sdl_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
   PROPERTIES LABELS sdl)

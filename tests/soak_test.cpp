@@ -16,7 +16,7 @@
 #include "frame/data.h"
 #include "frame/main.h"
 #include "match/match.h"
-#include "runtime/headless.h"
+#include "runtime/headless/headless.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frame/data.h"
-#include "runtime/headless.h"
+#include "runtime/headless/headless.h"
 #include "screens/title.h"
 #include "tests/title_support.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frame/data.h"
-#include "runtime/headless.h"
+#include "runtime/headless/headless.h"
 #include "screens/screens.h"
 
 namespace title_test {

@@ -4,8 +4,9 @@ looked at through screenshots and listened to through SDL's disk audio driver.
 
     run_e2e.py --program build/release/brackwen --artifacts DIR CASE [options]
 
-Cases: window (--desktop WxH --expect WxH), sound, cycle, quit-match, quit-judgement
-(--how escape|close). Exit status 0 when every check held, 1 when one failed.
+Cases: window (--desktop WxH --expect WxH), sound, early-press, cycle, quit-match,
+quit-judgement (--how escape|close). Exit status 0 when every check held, 1 when one failed,
+77 when a check could not be made on this machine (CTest shows the test as skipped).
 
 Texts are read from the screenshots by matching the glyphs of the game's own fonts in Media/.
 """
@@ -28,6 +29,14 @@ from steps import (  # noqa: E402
     check_judgement, check_walk_and_jump, early_press_does_not_join, free_columns, join, look,
     note, play_to_match, session, settled_players, wait_for_match, wait_for_title,
     wait_for_verdict)
+
+# The exit status of a case whose check could not be made; CTest shows it as skipped.
+NOT_CHECKED = 77
+
+
+class NotChecked(Exception):
+    """The check could not be made on this machine; the message says why."""
+
 
 # --- cases ----------------------------------------------------------------------------------
 
@@ -91,19 +100,26 @@ def case_sound(args):
           f"the title screen's sound output is (nearly) silent: rms {rms:.0f}, peak {peak}")
 
 
-def case_cycle(args):
+def case_early_press(args):
+    # The press has to end within the title's first second, which a loaded machine may not
+    # manage; after three tries the check is reported as not made rather than as passed.
     for attempt in range(3):
-        with session(args, "cycle") as s:
-            # Title: four invitations; a press in the first second does not join.
+        if attempt:
+            note("restarting the program to try the early press again")
+        with session(args, "early-press") as s:
             first = wait_for_title(s)
-            if early_press_does_not_join(s) or attempt == 2:
+            if early_press_does_not_join(s):
                 s.save_screenshot("title", first)
-                if attempt == 2:
-                    note("NOT CHECKED: could not press fire within the title's first second "
-                         "(machine too slow)")
-                play_cycle(s, first)
                 return
-        note("restarting the program to try the early press again")
+    raise NotChecked("could not press fire within the title's first second in three tries "
+                     "(machine too slow)")
+
+
+def case_cycle(args):
+    with session(args, "cycle") as s:
+        first = wait_for_title(s)
+        s.save_screenshot("title", first)
+        play_cycle(s, first)
 
 
 def play_cycle(s, first):
@@ -188,6 +204,7 @@ def case_quit_judgement(args):
 CASES = {
     "window": case_window,
     "sound": case_sound,
+    "early-press": case_early_press,
     "cycle": case_cycle,
     "quit-match": case_quit_match,
     "quit-judgement": case_quit_judgement,
@@ -212,7 +229,7 @@ def main():
         faulthandler.dump_traceback_later(args.deadline, exit=True)
     missing = missing_tools()
     if missing:
-        print(f"missing tools: {', '.join(missing)} (./setup.sh installs them)", file=sys.stderr)
+        print(f"missing tools: {', '.join(missing)} (`./setup.sh test` installs them)", file=sys.stderr)
         return 1
     if not os.access(args.program, os.X_OK):
         print(f"no program at {args.program}", file=sys.stderr)
@@ -220,6 +237,9 @@ def main():
     started = time.monotonic()
     try:
         CASES[args.case](args)
+    except NotChecked as reason:
+        print(f"NOT CHECKED: {reason}", file=sys.stderr)
+        return NOT_CHECKED
     except Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         print(f"screenshots and the program's output are in {args.artifacts}", file=sys.stderr)

@@ -11,8 +11,8 @@
 #include "frame/data.h"
 #include "frame/input.h"
 #include "runtime/platform.h"
-#include "runtime/platform_sdl.h"
 #include "runtime/runtime.h"
+#include "runtime/sdl/platform.h"
 
 namespace {
 
@@ -35,18 +35,32 @@ class SdlInput : public ::testing::Test {
 
   // Pads attached before the platform starts are the ones it counts.
   void AttachPads(const std::vector<PadShape>& shapes) {
-    for (const PadShape& s : shapes) {
-      int index =
-          SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, s.axes, s.buttons, s.hats);
-      ASSERT_GE(index, 0) << SDL_GetError();
-      SDL_Joystick* j = SDL_JoystickOpen(index);
-      ASSERT_NE(j, nullptr) << SDL_GetError();
-      // A virtual game controller starts with its triggers (axes 4 and 5) fully out; these
-      // pads start centred, like a plain joystick.
-      for (int axis = 0; axis < s.axes; ++axis) SDL_JoystickSetVirtualAxis(j, axis, 0);
-      pads_.push_back(j);
-    }
+    for (const PadShape& s : shapes) pads_.push_back(Attach(s));
   }
+  static SDL_Joystick* Attach(const PadShape& s) {
+    int index =
+        SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, s.axes, s.buttons, s.hats);
+    EXPECT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* j = SDL_JoystickOpen(index);
+    EXPECT_NE(j, nullptr) << SDL_GetError();
+    // A virtual game controller starts with its triggers (axes 4 and 5) fully out; these
+    // pads start centred, like a plain joystick.
+    for (int axis = 0; axis < s.axes; ++axis) SDL_JoystickSetVirtualAxis(j, axis, 0);
+    return j;
+  }
+  // The test's pad k is pulled out, and later a pad (the same or another: SDL cannot tell)
+  // is plugged in to be the test's pad k.
+  void Unplug(size_t k) {
+    const SDL_JoystickID id = SDL_JoystickInstanceID(pads_[k]);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+      if (SDL_JoystickGetDeviceInstanceID(i) == id) {
+        ASSERT_EQ(SDL_JoystickDetachVirtual(i), 0) << SDL_GetError();
+      }
+    }
+    SDL_JoystickClose(pads_[k]);
+    pads_[k] = nullptr;
+  }
+  void PlugIn(size_t k) { pads_[k] = Attach({}); }
   void Start() { platform_ = MakeSdlPlatform(); }
   Platform& P() { return *platform_; }
 
@@ -152,6 +166,52 @@ TEST_F(SdlInput, PadsAreCountedOnceAtStart) {
   P().PumpEvents();
   EXPECT_EQ(P().PadCount(), 2);
   EXPECT_EQ(P().PadAxis(2, 0), 0.0);
+}
+
+TEST_F(SdlInput, APadPluggedInTakesTheLowestVacatedNumber) {
+  AttachPads({{}, {}, {}});
+  Start();
+  // Which of the test's pads each number reads: pad k holds button k down.
+  auto numbers = [&] {
+    for (size_t k = 0; k < pads_.size(); ++k) {
+      if (pads_[k]) Button(int(k), int(k), true);
+    }
+    P().PumpEvents();
+    std::vector<int> read;
+    for (int number = 0; number < P().PadCount(); ++number) {
+      int found = -1;
+      for (int b = 0; b < 6; ++b) {
+        if (P().PadButton(number, b)) found = b;
+      }
+      read.push_back(found);
+    }
+    return read;
+  };
+  // SDL announces the pads found at start once more; they keep their numbers.
+  EXPECT_EQ(numbers(), (std::vector<int>{0, 1, 2}));
+
+  Unplug(1);
+  Unplug(0);
+  EXPECT_EQ(numbers(), (std::vector<int>{-1, -1, 2}));
+  PlugIn(1);  // the first to come back takes number 0, the lowest free
+  EXPECT_EQ(numbers(), (std::vector<int>{1, -1, 2}));
+  PlugIn(0);
+  EXPECT_EQ(numbers(), (std::vector<int>{1, 0, 2}));
+
+  // A pad beyond the count is not read, and does not take a number freed after it came:
+  // that number waits for the pad that left it.
+  pads_.push_back(Attach({}));
+  EXPECT_EQ(numbers(), (std::vector<int>{1, 0, 2}));
+  Unplug(2);
+  EXPECT_EQ(numbers(), (std::vector<int>{1, 0, -1}));
+  PlugIn(2);
+  EXPECT_EQ(numbers(), (std::vector<int>{1, 0, 2}));
+
+  // A cable jiggled between two frames: out and back in before the pad is next read.
+  Unplug(1);
+  PlugIn(1);
+  EXPECT_EQ(numbers(), (std::vector<int>{1, 0, 2}));
+  EXPECT_EQ(P().PadCount(), 3);
 }
 
 TEST_F(SdlInput, KeysReadBySetOneCode) {
@@ -271,8 +331,8 @@ TEST_F(SdlInput, QuitOnQuitEventAndWindowClose) {
   EXPECT_TRUE(P().PumpEvents());
 }
 
-TEST_F(SdlInput, QuitOnSigtermAndSigint) {
-  for (int signal : {SIGTERM, SIGINT}) {
+TEST_F(SdlInput, QuitOnSigtermSigintAndSighup) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK), 0);
     Start();
     EXPECT_FALSE(P().PumpEvents());
@@ -423,6 +483,8 @@ TEST(SdlShowscreen, QuitRequestsEndTheProgramWithStatusZero) {
               }),
               ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(ShowFramesUntilQuit([] { std::raise(SIGTERM); }), ::testing::ExitedWithCode(0), "");
+  // The terminal that started the game was closed.
+  EXPECT_EXIT(ShowFramesUntilQuit([] { std::raise(SIGHUP); }), ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(ShowFramesUntilQuit([] {
                 SDL_Event e{};
                 e.type = SDL_QUIT;

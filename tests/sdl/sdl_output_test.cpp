@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "runtime/platform.h"
-#include "runtime/platform_sdl.h"
 #include "runtime/runtime.h"
+#include "runtime/sdl/platform.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 
 #include "frame/data.h"
 #include "frame/main.h"
-#include "runtime/headless.h"
+#include "runtime/headless/headless.h"
 
 inline void FreshGame(const headless::Options& options = {}) {
   headless::Start(options);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "frame/data.h"
-#include "runtime/headless.h"
+#include "runtime/headless/headless.h"
 
 namespace scripted {
 

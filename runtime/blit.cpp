@@ -1,7 +1,7 @@
 // The blitters. Loaded pictures are drawn span by span (opaque spans are copied, transparent
 // pixels never visited); drawing surfaces and scaled draws go pixel by pixel with table-driven
 // sampling. Nothing allocates per call once the scratch tables have grown.
-#include "runtime/draw.h"
+#include "runtime/blit.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "runtime/platform_sdl.h"
+#include "runtime/sdl/platform.h"
 
 namespace {
 

@@ -9,9 +9,11 @@
 #include "runtime/platform.h"
 
 // Starts SDL's video, timer and joystick parts, finds the desktop size, counts and opens the
-// gamepads (once: pads plugged in later are never counted), opens the audio device (when
-// there is none, every sound stays silent) and watches SIGINT and SIGTERM. Ends the program
-// with a message and a non-zero status when SDL cannot start at all.
+// gamepads (the count is fixed from then on; a pad plugged in later takes the lowest number
+// a pad pulled out left free), opens the audio device (when there is none, every sound
+// stays silent), watches SIGINT, SIGTERM and SIGHUP, and ignores SIGPIPE. Ends the program
+// with a message and a non-zero status when SDL cannot start at all, or when no display is
+// found and SDL fell back to a video driver that nobody asked for and that shows nothing.
 std::unique_ptr<Platform> MakeSdlPlatform();
 
 // The SDL scancode of a PC set-1 scan code (extended keys + 128); 0 (SDL_SCANCODE_UNKNOWN)

@@ -1,15 +1,14 @@
 // The headless platform: a virtual clock, scripted inputs, recorded sound and music, and a
 // window picture composed from the frame's window drawings only when a test looks at it.
+#include "runtime/platform.h"
+
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 
-#include "runtime/headless.h"
-#include "runtime/platform.h"
-#include "runtime/rng.h"
-#include "runtime/runtime.h"
-#include "runtime/state.h"
+#include "runtime/blit.h"
+#include "runtime/headless/headless.h"
 
 namespace headless {
 namespace {
@@ -22,6 +21,8 @@ struct Pad {
   bool plugged = true;
 };
 
+// The outside world as the headless platform makes it up: the inputs a test sets, the
+// virtual clock, the scripted RND results, and everything the game asked to be heard or shown.
 struct World {
   Options options;
   std::array<bool, 256> keys{};
@@ -35,6 +36,8 @@ struct World {
   std::vector<MusicCall> music;
   std::vector<StretchCall> stretches;
   std::vector<ErrorReport> errors;
+  std::vector<int> rndScript;  // consumed from the front
+  size_t rndScriptPos = 0;
   std::vector<RndCall> rndLog;
   int windowWidth = 0, windowHeight = 0;
   std::string title;
@@ -46,7 +49,7 @@ struct World {
   bool windowStale = false;
 };
 
-World& W() {
+World& TheWorld() {
   static World world;
   return world;
 }
@@ -54,22 +57,22 @@ World& W() {
 class HeadlessPlatform final : public Platform {
  public:
   void DesktopSize(int& width, int& height) override {
-    width = W().options.desktopWidth;
-    height = W().options.desktopHeight;
+    width = TheWorld().options.desktopWidth;
+    height = TheWorld().options.desktopHeight;
   }
   void OpenWindow(int width, int height, bool, const std::string& title) override {
-    W().windowWidth = std::max(width, 0);
-    W().windowHeight = std::max(height, 0);
-    W().title = title;
+    TheWorld().windowWidth = std::max(width, 0);
+    TheWorld().windowHeight = std::max(height, 0);
+    TheWorld().title = title;
   }
   void ResizeWindow(int width, int height, bool) override {
-    W().windowWidth = std::max(width, 0);
-    W().windowHeight = std::max(height, 0);
+    TheWorld().windowWidth = std::max(width, 0);
+    TheWorld().windowHeight = std::max(height, 0);
   }
   void ShowPointer(bool) override {}
 
   void Present(const std::vector<WindowDraw>& draws) override {
-    World& w = W();
+    World& w = TheWorld();
     w.shown = draws;
     std::vector<const Surface*>& copied = w.copied;
     copied.clear();
@@ -92,15 +95,17 @@ class HeadlessPlatform final : public Platform {
   }
 
   bool PumpEvents() override {
-    World& w = W();
+    World& w = TheWorld();
     if (w.hook) w.hook(w.frames);
     if (w.stopAfter > 0 && w.frames >= w.stopAfter) throw StopRun();
     const bool quit = w.quitRequested;
     w.quitRequested = false;
     return quit;
   }
-  bool KeyDown(int code) override { return code >= 0 && code < 256 && W().keys[size_t(code)]; }
-  int PadCount() override { return int(W().pads.size()); }
+  bool KeyDown(int code) override {
+    return code >= 0 && code < 256 && TheWorld().keys[size_t(code)];
+  }
+  int PadCount() override { return int(TheWorld().pads.size()); }
   double PadAxis(int pad, int axis) override {
     const Pad* p = Find(pad);
     return p && axis >= 0 && axis < p->axes ? p->axis[size_t(axis)] : 0.0;
@@ -114,63 +119,68 @@ class HeadlessPlatform final : public Platform {
     return p && p->hats > 0 ? p->hat : 0;
   }
 
-  double NowMs() override { return W().clock; }
-  void SleepUntilMs(double deadline) override { W().clock = std::max(W().clock, deadline); }
+  double NowMs() override { return TheWorld().clock; }
+  void SleepUntilMs(double deadline) override {
+    TheWorld().clock = std::max(TheWorld().clock, deadline);
+  }
 
   bool LoadSound(int, const std::string&, int) override { return true; }
   void PlaySound(int slot, double pan, double volume) override {
-    W().sounds.push_back({W().frames, slot, pan, volume});
+    TheWorld().sounds.push_back({TheWorld().frames, slot, pan, volume});
   }
   void PlayMusic(const std::string& path, bool repeat) override {
-    W().music.push_back({W().frames, path, repeat});
+    TheWorld().music.push_back({TheWorld().frames, path, repeat});
   }
-  void StopMusic() override { W().music.push_back({W().frames, "", false}); }
+  void StopMusic() override { TheWorld().music.push_back({TheWorld().frames, "", false}); }
 
   [[noreturn]] void Quit() override { throw QuitRequested(); }
 
+  void ErrorReported(int code, const std::string& what) override {
+    TheWorld().errors.push_back({code, what});
+  }
+  void Stretched(int id, int x, int y, int w, int h, bool smooth) override {
+    TheWorld().stretches.push_back({TheWorld().frames, id, x, y, w, h, smooth});
+  }
+  std::optional<int> ScriptedRnd(int) override {
+    World& w = TheWorld();
+    if (w.rndScriptPos == w.rndScript.size()) return std::nullopt;
+    return w.rndScript[w.rndScriptPos++];
+  }
+  void RndReturned(int n, int result) override { TheWorld().rndLog.push_back({n, result}); }
+
  private:
   static const Pad* Find(int pad) {
-    auto& pads = W().pads;
+    auto& pads = TheWorld().pads;
     if (pad < 0 || pad >= int(pads.size()) || !pads[size_t(pad)].plugged) return nullptr;
     return &pads[size_t(pad)];
   }
 };
 
 Pad* Writable(int pad) {
-  auto& pads = W().pads;
+  auto& pads = TheWorld().pads;
   return pad >= 0 && pad < int(pads.size()) ? &pads[size_t(pad)] : nullptr;
 }
 
 }  // namespace
 
 void Start(const Options& options) {
-  World& w = W();
+  World& w = TheWorld();
   w = World{};
   w.options = options;
   if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0) {
     throw std::runtime_error("cannot enter " + options.workingFolder);
   }
-  SettingResX = SettingResY = SettingFullScreen = SettingMultiSample = 0;
-  SettingFrameRate = SettingDebug = SettingWantMouse = 0;
-  ProgramName.clear();
-  rt::ResetState();
-  rt::Tap() = rt::RndTap{};
-  rt::Tap().log = [](int n, int result) { W().rndLog.push_back({n, result}); };
-  SeedRnd(options.seed);
-  rt::hooks.error = [](int code, const std::string& what) { W().errors.push_back({code, what}); };
-  rt::hooks.stretch = [](int id, int x, int y, int width, int height, bool smooth) {
-    W().stretches.push_back({W().frames, id, x, y, width, height, smooth});
-  };
+  ResetRuntime(options.seed);
   InstallPlatform(std::make_unique<HeadlessPlatform>());
 }
 
 void SetKey(int scanCode, bool down) {
-  if (scanCode >= 0 && scanCode < 256) W().keys[size_t(scanCode)] = down;
+  if (scanCode >= 0 && scanCode < 256) TheWorld().keys[size_t(scanCode)] = down;
 }
-void ReleaseAllKeys() { W().keys.fill(false); }
+void ReleaseAllKeys() { TheWorld().keys.fill(false); }
 
 void AttachPads(int count, int axes, int buttons, int hats) {
-  auto& pads = W().pads;
+  auto& pads = TheWorld().pads;
   pads.assign(size_t(std::max(count, 0)), Pad{});
   for (Pad& p : pads) {
     p.axes = std::max(axes, 0), p.buttons = std::max(buttons, 0), p.hats = std::max(hats, 0);
@@ -199,44 +209,43 @@ void UnplugPad(int pad) {
   if (Pad* p = Writable(pad)) p->plugged = false;
 }
 
-void OnFrame(std::function<void(long frame)> hook) { W().hook = std::move(hook); }
-void StopAfter(long frames) { W().stopAfter = frames; }
-void RequestQuit() { W().quitRequested = true; }
-long FramesShown() { return W().frames; }
-double ClockMs() { return W().clock; }
+void OnFrame(std::function<void(long frame)> hook) { TheWorld().hook = std::move(hook); }
+void StopAfter(long frames) { TheWorld().stopAfter = frames; }
+void RequestQuit() { TheWorld().quitRequested = true; }
+long FramesShown() { return TheWorld().frames; }
+double ClockMs() { return TheWorld().clock; }
 void AdvanceClock(double ms) {
-  if (ms > 0) W().clock += ms;
+  if (ms > 0) TheWorld().clock += ms;
 }
 
 void ScriptRnd(const std::vector<int>& values) {
-  auto& tap = rt::Tap();
-  tap.script.erase(tap.script.begin(), tap.script.begin() + long(tap.scriptPos));
-  tap.scriptPos = 0;
-  tap.script.insert(tap.script.end(), values.begin(), values.end());
+  World& w = TheWorld();
+  w.rndScript.erase(w.rndScript.begin(), w.rndScript.begin() + long(w.rndScriptPos));
+  w.rndScriptPos = 0;
+  w.rndScript.insert(w.rndScript.end(), values.begin(), values.end());
 }
-const std::vector<RndCall>& RndLog() { return W().rndLog; }
-void ClearRndLog() { W().rndLog.clear(); }
+const std::vector<RndCall>& RndLog() { return TheWorld().rndLog; }
+void ClearRndLog() { TheWorld().rndLog.clear(); }
 
-const std::vector<SoundCall>& Sounds() { return W().sounds; }
-const std::vector<MusicCall>& Music() { return W().music; }
-const std::vector<StretchCall>& Stretches() { return W().stretches; }
-const std::vector<ErrorReport>& Errors() { return W().errors; }
+const std::vector<SoundCall>& Sounds() { return TheWorld().sounds; }
+const std::vector<MusicCall>& Music() { return TheWorld().music; }
+const std::vector<StretchCall>& Stretches() { return TheWorld().stretches; }
+const std::vector<ErrorReport>& Errors() { return TheWorld().errors; }
 void ClearRecordings() {
-  W().sounds.clear();
-  W().music.clear();
-  W().stretches.clear();
-  W().errors.clear();
+  TheWorld().sounds.clear();
+  TheWorld().music.clear();
+  TheWorld().stretches.clear();
+  TheWorld().errors.clear();
 }
 
 const Surface& Screen(int surface) {
   static const Surface none;
-  auto& surfaces = rt::S().surfaces;
-  auto it = surfaces.find(surface);
-  return it == surfaces.end() || !it->second ? none : it->second->pic;
+  const Surface* found = FindSurface(surface);
+  return found ? *found : none;
 }
 
 const Surface& Window() {
-  World& w = W();
+  World& w = TheWorld();
   if (w.windowStale || w.window.width != w.windowWidth || w.window.height != w.windowHeight) {
     w.window.width = w.windowWidth;
     w.window.height = w.windowHeight;
@@ -253,8 +262,8 @@ const Surface& Window() {
   }
   return w.window;
 }
-int WindowWidth() { return W().windowWidth; }
-int WindowHeight() { return W().windowHeight; }
-std::string WindowTitle() { return W().title; }
+int WindowWidth() { return TheWorld().windowWidth; }
+int WindowHeight() { return TheWorld().windowHeight; }
+std::string WindowTitle() { return TheWorld().title; }
 
 }  // namespace headless

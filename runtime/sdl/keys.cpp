@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "runtime/platform_sdl.h"
+#include "runtime/sdl/platform.h"
 
 namespace {
 

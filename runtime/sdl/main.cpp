@@ -1,16 +1,17 @@
 // The program's entry: the runtime starts, calls the project settings, opens the window
 // and hands over to the main program.
+#include "frame/main.h"
+
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
-#include "frame/main.h"
 #include "runtime/platform.h"
-#include "runtime/platform_sdl.h"
 #include "runtime/rng.h"
 #include "runtime/runtime.h"
+#include "runtime/sdl/platform.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The SDL platform: window and renderer, events and keys, joysticks, timer, and the sound
-// of sdl_audio.cpp.
-#include "runtime/platform_sdl.h"
+// of audio.cpp.
+#include "runtime/sdl/platform.h"
 
 #include <SDL.h>
 
@@ -9,14 +9,17 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
 namespace {
 
-// Set from the signal handlers; noticed at the next PumpEvents.
+// Set from the signal handlers; noticed at the next PumpEvents. SIGHUP is the terminal that
+// started the game being closed.
 volatile std::sig_atomic_t quitSignal = 0;
-struct sigaction previousInt, previousTerm;
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previousActions[std::size(kQuitSignals)];
 
 extern "C" void OnQuitSignal(int) { quitSignal = 1; }
 
@@ -25,17 +28,46 @@ void WatchQuitSignals() {
   struct sigaction action {};
   action.sa_handler = OnQuitSignal;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &previousInt);
-  sigaction(SIGTERM, &action, &previousTerm);
+  for (size_t i = 0; i < std::size(kQuitSignals); ++i) {
+    sigaction(kQuitSignals[i], &action, &previousActions[i]);
+  }
+  // A line written to standard error after its reader has gone (`brackwen 2>&1 | head -3`)
+  // must fail quietly, not end the game. It stays ignored to the very end, so the lines
+  // written on the way out cannot end the program either.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 void StopWatchingQuitSignals() {
-  sigaction(SIGINT, &previousInt, nullptr);
-  sigaction(SIGTERM, &previousTerm, nullptr);
+  for (size_t i = 0; i < std::size(kQuitSignals); ++i) {
+    sigaction(kQuitSignals[i], &previousActions[i], nullptr);
+  }
 }
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+  SDL_Quit();
+  std::exit(1);
+}
+
+// Where no desktop can be reached, SDL falls back to a video driver that shows nothing, and
+// the game would run unseen for ever. Such a driver is used only when asked for by name, as
+// the tests do.
+void RefuseAnUnseenWindow() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if ((asked && *asked) || !driver) return;
+  if (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0) return;
+  const char* display = SDL_getenv("DISPLAY");
+  if (display && *display) {
+    std::fprintf(stderr,
+                 "No display found: the desktop that DISPLAY names (%s) cannot be reached, so "
+                 "the game has nowhere to show its window.\n",
+                 display);
+  } else {
+    std::fprintf(stderr,
+                 "No display found: DISPLAY is not set, so the game has nowhere to show its "
+                 "window.\n");
+  }
   SDL_Quit();
   std::exit(1);
 }
@@ -54,9 +86,11 @@ struct CachedTexture {
 class SdlPlatform final : public Platform {
  public:
   SdlPlatform() {
-    // The platform watches SIGINT and SIGTERM itself, so they end the program through the
-    // same clean quit as Escape.
+    // The platform watches SIGINT, SIGTERM and SIGHUP itself, so they end the program
+    // through the same clean quit as Escape. It does so from the start, as SDL may already
+    // write to standard error while it starts.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    WatchQuitSignals();
     // Pads are read through the system's own drivers, which number the axes as the device
     // reports them (left stick, a trigger, then the right stick as the fourth and fifth
     // axes). SDL's HIDAPI drivers renumber them as its game controller does, with the right
@@ -65,7 +99,7 @@ class SdlPlatform final : public Platform {
     SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) Fail("Cannot start SDL");
     started_ = true;
-    WatchQuitSignals();
+    RefuseAnUnseenWindow();
 
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
@@ -73,7 +107,8 @@ class SdlPlatform final : public Platform {
       desktopHeight_ = mode.h;
     }
 
-    // Pads are counted once, in SDL's order; one plugged in later is never seen. Without
+    // Pads are counted once, in SDL's order, and the count holds for the whole run; a pad
+    // pulled out leaves its number free for the next one plugged in (PumpEvents). Without
     // joystick support the game is played on the keys alone.
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) SDL_Log("No gamepads: %s", SDL_GetError());
     int count = std::max(0, SDL_NumJoysticks());
@@ -163,6 +198,12 @@ class SdlPlatform final : public Platform {
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
           break;
+        case SDL_JOYDEVICEADDED:
+          AdoptPad(e.jdevice.which);
+          break;
+        case SDL_JOYDEVICEREMOVED:
+          ReleasePad(e.jdevice.which);
+          break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
           SDL_Scancode sc = e.key.keysym.scancode;
@@ -241,6 +282,30 @@ class SdlPlatform final : public Platform {
   }
 
  private:
+  // A pad plugged in, or back in, takes the lowest number that a pad pulled out left free,
+  // so a jiggled cable gives its player the pad back. With no number free it is not read,
+  // not even when a number falls free later: that number waits for the pad that left it.
+  // SDL also announces the pads found at start, which have their numbers already.
+  void AdoptPad(int deviceIndex) {
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (id < 0) return;
+    SDL_Joystick** freeNumber = nullptr;
+    for (SDL_Joystick*& j : pads_) {
+      if (j && SDL_JoystickInstanceID(j) == id) return;
+      if (!j && !freeNumber) freeNumber = &j;
+    }
+    if (freeNumber) *freeNumber = SDL_JoystickOpen(deviceIndex);
+  }
+
+  void ReleasePad(SDL_JoystickID id) {
+    for (SDL_Joystick*& j : pads_) {
+      if (j && SDL_JoystickInstanceID(j) == id) {
+        SDL_JoystickClose(j);
+        j = nullptr;
+      }
+    }
+  }
+
   SDL_Joystick* AttachedPad(int pad) {
     if (pad < 0 || pad >= int(pads_.size())) return nullptr;
     SDL_Joystick* j = pads_[size_t(pad)];
