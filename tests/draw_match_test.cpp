@@ -13,8 +13,8 @@
 #include "match/match.h"
 #include "match/stages.h"
 #include "runtime/headless/headless.h"
-#include "support/game_test.h"
-#include "support/pictures.h"
+#include "tests/support/game_test.h"
+#include "tests/support/pictures.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "frame/particles.h"
 #include "frame/present.h"
 #include "runtime/headless/headless.h"
-#include "support/game_test.h"
-#include "support/pictures.h"
+#include "tests/support/game_test.h"
+#include "tests/support/pictures.h"
 
 namespace {
 

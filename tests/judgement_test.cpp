@@ -11,8 +11,8 @@
 #include "frame/main.h"
 #include "runtime/headless/headless.h"
 #include "screens/screens.h"
-#include "support/game_test.h"
-#include "support/pictures.h"
+#include "tests/support/game_test.h"
+#include "tests/support/pictures.h"
 
 namespace {
 

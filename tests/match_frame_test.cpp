@@ -1,6 +1,7 @@
 #include <random>
 
-#include "tests/match_fixture.h"
+#include "tests/support/match_fixture.h"
+#include "tests/support/match_rules.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr KeySet kArrows = {203, 205, 24, 25};
 constexpr KeySet kWasd = {30, 32, 47, 48};
 
 // Two players on the two key sets play a whole match by random key presses: the frame reads
-// the keys, moves, throws, hits and picks up, and no pebble is made or lost in any frame.
+// the keys, moves, throws, hits and picks up, and the match's rules hold after every frame.
 TEST_F(MatchFrameTest, WholeMatchOnTheKeyboardKeepsEveryPebble) {
   // Both on the floor, each drifting toward the other, so that they trade hits.
   Plyr[2].State = PlyrJoined;
@@ -27,9 +28,8 @@ TEST_F(MatchFrameTest, WholeMatchOnTheKeyboardKeepsEveryPebble) {
   double lastPebC = -1;
   headless::OnFrame([&](long frame) {
     shown = frame;
-    double pool = 0;
-    for (int k = 0; k < 100; ++k) pool += Pebble[k].State != PebFree;
-    ASSERT_EQ(pool + Plyr[2].Pebbles + Plyr[3].Pebbles, 60) << "frame " << frame;
+    if (HasFailure()) return;  // the first broken frame says it all
+    ASSERT_TRUE(match_rules::MatchHolds({2, 3})) << "frame " << frame;
     thrown += PebC != lastPebC;
     lastPebC = PebC;
     hits += PlayHit == 1;

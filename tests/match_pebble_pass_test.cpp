@@ -1,7 +1,7 @@
 #include <set>
 #include <vector>
 
-#include "tests/match_fixture.h"
+#include "tests/support/match_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "tests/match_fixture.h"
+#include "tests/support/match_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "frame/input.h"
 #include "runtime/headless/headless.h"
 #include "runtime/runtime.h"
-#include "support/game_test.h"
+#include "tests/support/game_test.h"
 
 namespace {
 

@@ -17,8 +17,12 @@
 #include "frame/main.h"
 #include "match/match.h"
 #include "runtime/headless/headless.h"
+#include "tests/support/match_rules.h"
 
 namespace {
+
+using match_rules::MatchHolds;
+using match_rules::Whole;
 
 constexpr int kShards = 8;
 
@@ -34,16 +38,6 @@ struct Controls {
 };
 constexpr Controls kArrowKeys{203, 205, 200, 208, 24, 25};
 constexpr Controls kWasdKeys{30, 32, 17, 31, 47, 48};
-
-bool Solid(double px, double py) { return Arena(0, INT(px / 32), INT(py / 32)) == 1; }
-
-// Boxes are at most one tile wide, so every tile a box touches lies under one of its corners.
-bool BoxOnTiles(double bx, double by, double size) {
-  return Solid(bx, by) || Solid(bx + size - 1, by) || Solid(bx, by + size - 1) ||
-         Solid(bx + size - 1, by + size - 1);
-}
-
-bool Whole(double v) { return v == static_cast<double>(static_cast<long long>(v)); }
 
 class Soak : public ::testing::TestWithParam<int> {
  protected:
@@ -121,8 +115,9 @@ class Soak : public ::testing::TestWithParam<int> {
     }
   }
 
-  // Everything that must hold after frame `frame` (from 1) of a match with `players` players.
-  void CheckFrame(long frame, int players) {
+  // Everything that must hold after frame `frame` (from 1) of the match: the match's rules and
+  // what the frame around it keeps.
+  void CheckFrame(long frame) {
     SCOPED_TRACE(testing::Message() << "frame " << frame << " of the match");
 
     // The clock: 3000 hundredths at the start, three fewer after every frame, 1,001 frames.
@@ -132,59 +127,9 @@ class Soak : public ::testing::TestWithParam<int> {
     ASSERT_EQ(100 * Time + TimeSplit, 3000 - 3 * frame);
     ASSERT_EQ(GameState, frame < 1001 ? GameStateMatch : GameStateJudgement);
 
-    double held = 0;
-    for (int p = 0; p < 4; ++p) {
-      const TYPEplyr& pl = Plyr[p];
-      SCOPED_TRACE(testing::Message() << "player slot " << p);
-      const bool joined = std::find(joined_.begin(), joined_.end(), p) != joined_.end();
-      if (!joined) {
-        ASSERT_EQ(pl.State, PlyrAbsent);
-        ASSERT_EQ(pl.Pebbles, 20);  // given at the start, never thrown
-        continue;
-      }
-      held += pl.Pebbles;
-      ASSERT_TRUE(pl.State == PlyrOnGround || pl.State == PlyrRising || pl.State == PlyrFalling)
-          << pl.State;
-      ASSERT_TRUE(Whole(pl.X) && Whole(pl.Y) && Whole(pl.YSpeed)) << pl.X << ", " << pl.Y;
-      ASSERT_GE(pl.X, 32);
-      ASSERT_LE(pl.X, 576);
-      ASSERT_GE(pl.Y, 32);
-      ASSERT_LE(pl.Y, 352);
-      ASSERT_FALSE(BoxOnTiles(pl.X, pl.Y, 32)) << "at " << pl.X << ", " << pl.Y;
-      ASSERT_TRUE(pl.Facing == 0 || pl.Facing == 1);
-      ASSERT_EQ(pl.Speed, 5);
-      ASSERT_TRUE(Whole(pl.Pebbles) && pl.Pebbles >= 0) << pl.Pebbles;
-      ASSERT_TRUE(Whole(pl.HitTime) && pl.HitTime >= 0 && pl.HitTime <= 32) << pl.HitTime;
-      ASSERT_EQ(Inp[pl.InpNum].Owner, p);
-    }
-
-    double busy = 0;
-    for (int k = 0; k < 100; ++k) {
-      const TYPEpebble& peb = Pebble[k];
-      SCOPED_TRACE(testing::Message() << "pebble slot " << k);
-      ASSERT_TRUE(peb.State == PebFree || peb.State == PebThrown || peb.State == PebResting ||
-                  peb.State == PebLoose)
-          << peb.State;
-      if (peb.State == PebFree) continue;
-      ++busy;
-      // Positions may keep fractions; the box is the truncated one.
-      ASSERT_GE(peb.X, 32);
-      ASSERT_LE(INT(peb.X), 592);
-      ASSERT_GE(peb.Y, 32);
-      ASSERT_LE(INT(peb.Y), 368);
-      ASSERT_FALSE(BoxOnTiles(INT(peb.X), INT(peb.Y), 16)) << "at " << peb.X << ", " << peb.Y;
-      if (peb.State == PebResting) {
-        ASSERT_EQ(peb.Owner, PebNoOwner);
-      } else if (peb.Owner != PebNoOwner) {
-        ASSERT_TRUE(std::find(joined_.begin(), joined_.end(), int(peb.Owner)) != joined_.end())
-            << "owner " << peb.Owner;
-      }
-      if (peb.State == PebThrown) {
-        ASSERT_NE(peb.Owner, PebNoOwner);
-      }
-    }
-    ASSERT_EQ(busy + held, 20 + 20 * players) << "pebbles made or lost";
-    ASSERT_TRUE(Whole(PebC) && PebC >= 0 && PebC <= 99) << PebC;
+    ASSERT_TRUE(MatchHolds(joined_));
+    // Each player in the match is steered by the input source that the title screen gave it.
+    for (int p : joined_) ASSERT_EQ(Inp[Plyr[p].InpNum].Owner, p) << "player slot " << p;
 
     for (int s = 0; s < 6; ++s) {
       const TYPEinp& in = Inp[s];
@@ -224,7 +169,7 @@ TEST_P(Soak, RandomMatchesKeepTheRules) {
     headless::OnFrame([&](long) {
       if (failed) return;
       ++frame;
-      CheckFrame(frame, players);
+      CheckFrame(frame);
       if (HasFatalFailure() || HasNonfatalFailure()) {
         failed = true;
         return;

@@ -9,7 +9,7 @@
 #include "frame/data.h"
 #include "runtime/headless/headless.h"
 #include "screens/title.h"
-#include "tests/title_support.h"
+#include "tests/support/title_run.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "runtime/headless/headless.h"
 #include "screens/screens.h"
 #include "screens/title.h"
-#include "tests/title_support.h"
+#include "tests/support/title_run.h"
 
 namespace {
 

@@ -60,7 +60,6 @@ bool SdlAudio::Open() {
   return true;
 }
 
-bool SdlAudio::IsOpen() const { return state_->open; }
 bool SdlAudio::Mp3Ready() const { return state_->open && state_->mp3; }
 
 void SdlAudio::Close() {

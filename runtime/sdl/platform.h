@@ -31,7 +31,6 @@ class SdlAudio {
 
   // False when no audio device opens; everything then stays silent.
   bool Open();
-  bool IsOpen() const;
   // True when the mixer can decode MP3 music.
   bool Mp3Ready() const;
   void Close();

@@ -13,6 +13,7 @@ inline void FreshGame(const headless::Options& options = {}) {
   ArrayRangeThrows = true;
   ResetGameData();
   CreateGameData();
+  GameState = GameStateTitle;
 }
 
 #ifdef BRACKWEN_BINARY_DIR

@@ -7,7 +7,7 @@
 #include "match/match.h"
 #include "match/stages.h"
 #include "runtime/headless/headless.h"
-#include "support/game_test.h"
+#include "tests/support/game_test.h"
 
 class MatchTest : public ::testing::Test {
  protected:

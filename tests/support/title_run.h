@@ -8,6 +8,7 @@
 #include "frame/data.h"
 #include "runtime/headless/headless.h"
 #include "screens/screens.h"
+#include "tests/support/game_test.h"
 
 namespace title_test {
 
@@ -107,14 +108,5 @@ class TitleRun {
   std::vector<FrameState> frames_;
   long startFrame_ = 0;
 };
-
-// A fresh runtime and fresh shared data, as at the start of the program.
-inline void FreshGame(const headless::Options& options = {}) {
-  headless::Start(options);
-  ArrayRangeThrows = true;
-  ResetGameData();
-  CreateGameData();
-  GameState = GameStateTitle;
-}
 
 }  // namespace title_test
