@@ -53,13 +53,28 @@ class DrawMatchTest : public ::testing::Test {
     Plyr[p].Outfit = p;
   }
 
-  // The pictures the test expects are drawn with the runtime's own operations on a fresh
-  // surface, after the match's picture has been taken.
-  static Surface DrawnBy(void (*draw)()) {
-    Surface got = headless::Screen(0);
-    FreshPicture();
-    draw();
-    return got;
+  struct Probe {
+    int x, y;
+    uint32_t want;
+  };
+  static void ExpectProbes(const std::vector<Probe>& probes) {
+    const Surface& s = headless::Screen(0);
+    for (const Probe& p : probes) {
+      EXPECT_EQ(s.At(p.x, p.y), p.want) << "at (" << p.x << ", " << p.y << ")";
+    }
+  }
+
+  // Pixels drawn outside the box from (x0, y0) to (x1, y1), both corners included.
+  static long DrawnOutside(int x0, int y0, int x1, int y1) {
+    const Surface& s = headless::Screen(0);
+    long count = 0;
+    for (int y = 0; y < s.height; ++y) {
+      for (int x = 0; x < s.width; ++x) {
+        const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+        count += !inside && s.At(x, y) != 0;
+      }
+    }
+    return count;
   }
 
   static std::vector<int> RndArguments() {
@@ -69,21 +84,30 @@ class DrawMatchTest : public ::testing::Test {
   }
 };
 
-struct ClockCase {
-  int frame;
-  double time, split;
-  const char* text;
-  bool large;
-};
-
+// A synthetic glyph c is 1 + c % (cell - 1) pixels wide and a whole cell high, and a kerned
+// text advances by each width plus an eighth of the cell. From those widths, by hand: `left`
+// is 320 - width div 2 (316 + 7 - width div 2 in the large font, with an x roll of 7), and
+// `right` is the text's last drawn column.
 TEST_F(DrawMatchTest, ClockShowsItsTextInTheRightFontAndPlace) {
-  const ClockCase cases[] = {
-      {1, 30, 0, "30.0s", false},    {2, 29, 97, "29.97s", false}, {33, 29, 4, "29.4s", false},
-      {900, 3, 3, "3.3s", false},    {901, 3, 0, "3.0s", true},    {1001, 0, 0, "0.0s", true},
-      {35, 28, 98, "28.98s", false}, {950, 1, 53, "1.53s", true},
+  struct Case {
+    int frame;
+    double time, split;
+    const char* text;
+    bool large;
+    int left, right;
+  };
+  const Case cases[] = {
+      {1, 30, 0, "30.0s", false, 301, 336},     // width 38
+      {2, 29, 97, "29.97s", false, 286, 351},   // 68
+      {33, 29, 4, "29.4s", false, 295, 342},    // 50
+      {900, 3, 3, "3.3s", false, 303, 335},     // 35: the odd half pixel is dropped
+      {901, 3, 0, "3.0s", true, 207, 431},      // 233
+      {1001, 0, 0, "0.0s", true, 208, 429},     // 230
+      {35, 28, 98, "28.98s", false, 286, 351},  // 68
+      {950, 1, 53, "1.53s", true, 175, 462},    // 296
   };
   LoadMedia(false);
-  for (const ClockCase& c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "frame " << c.frame);
     Time = c.time;
     TimeSplit = c.split;
@@ -94,28 +118,45 @@ TEST_F(DrawMatchTest, ClockShowsItsTextInTheRightFontAndPlace) {
     DrawMatch();
     EXPECT_EQ(RndArguments(), c.large ? std::vector<int>({8, 8}) : std::vector<int>());
 
-    Surface got = headless::Screen(0);
-    FreshPicture();
-    std::string text = c.text;
-    if (c.large) {
-      SETFONT(Font64, 1);
-      PRINT(text, 316 + 7 - LEN(text, 1) / 2, 103, 1);
-    } else {
-      SETFONT(FontMain, 1);
-      PRINT(text, 320 - LEN(text, 1) / 2, 40, 1);
-    }
-    EXPECT_EQ(Difference(got, headless::Screen(0)), "");
+    const std::string text = c.text;
+    const int top = c.large ? 103 : 40, bottom = top + (c.large ? 64 : 16) - 1;
+    const int font = c.large ? 2 : 0;
+    ExpectProbes({{c.left, top, testpics::GlyphColour(text.front(), font)},
+                  {c.right, bottom, testpics::GlyphColour(text.back(), font)}});
+    EXPECT_EQ(DrawnOutside(c.left, top, c.right, bottom), 0);
   }
 }
 
+// Slot 1 at (200, 150) wears frames 12 and 23 (colours 1 and 2, outfit 1); its count is in
+// the 8-pixel font, whose first glyphs are 7 ("0", "7"), 2 ("2") and 1 ("1") pixels wide.
 TEST_F(DrawMatchTest, PlayerCountStandsAtTheUnshiftedCornerOverTheCard) {
+  using testpics::FrameColour, testpics::ShadowDark, testpics::ShadowLight;
+  const uint32_t first = FrameColour(12), second = FrameColour(23);
+  // Still: the shadows peek out left and below, the second layer covers the first.
+  const std::vector<Probe> still = {
+      {198, 152, ShadowDark},  {198, 183, ShadowDark},  {229, 183, ShadowDark}, {230, 183, 0},
+      {199, 151, ShadowLight}, {230, 182, ShadowLight}, {231, 182, 0},          {199, 150, 0},
+      {231, 150, second},      {231, 181, second},      {232, 160, 0},
+  };
+  // Shaking, with the rolls below: the dark shadow 2 left and 2 down of its place, the light
+  // one in place, the first layer 2 right and 2 up, the second layer in place.
+  const std::vector<int> rolls = {4, 0, 2, 2, 0, 4, 2, 2};  // dy, dx of each of the four draws
+  const std::vector<Probe> shaking = {
+      {196, 154, ShadowDark},  {196, 185, ShadowDark},  {227, 185, ShadowDark},
+      {228, 185, 0},           {195, 170, 0},           {196, 153, 0},
+      {199, 151, ShadowLight}, {230, 182, ShadowLight}, {199, 150, 0},
+      {202, 148, first},       {233, 148, first},       {233, 179, first},
+      {234, 160, 0},           {201, 148, 0},           {202, 147, 0},
+      {231, 150, second},      {231, 181, second},
+  };
   struct Case {
     double pebbles;
     const char* text;
     double hitTime;
+    int right;  // the count's last drawn column
   };
-  const Case cases[] = {{0, "0", 0}, {23, "23", 0}, {7, "7", 32}, {100, "100", 1}};
-  const std::vector<int> rolls = {0, 4, 1, 3, 2, 2, 4, 0};  // dy, dx of each of the four draws
+  const Case cases[] = {
+      {0, "0", 0, 206}, {23, "23", 0, 205}, {7, "7", 32, 206}, {100, "100", 1, 216}};
   LoadMedia(false);
   Time = 10;
   for (const Case& c : cases) {
@@ -123,20 +164,16 @@ TEST_F(DrawMatchTest, PlayerCountStandsAtTheUnshiftedCornerOverTheCard) {
     Join(1, 200, 150, c.pebbles, c.hitTime);
     FreshPicture();
     headless::ClearRndLog();
-    bool shaking = c.hitTime != 0;
-    if (shaking) headless::ScriptRnd(rolls);
+    const bool shakes = c.hitTime != 0;
+    if (shakes) headless::ScriptRnd(rolls);
     DrawMatch();
-    EXPECT_EQ(RndArguments(), shaking ? std::vector<int>(8, 4) : std::vector<int>{});
+    EXPECT_EQ(RndArguments(), shakes ? std::vector<int>(8, 4) : std::vector<int>{});
 
-    Surface got = headless::Screen(0);
-    FreshPicture();
-    if (shaking) headless::ScriptRnd(rolls);
-    DrawPlayerCard(1, 200, 150, shaking ? 2 : 0);
-    SETFONT(Font8, 1);
-    PRINT(c.text, 200, 150, 1);
-    SETFONT(FontMain, 1);
-    PRINT("10.0s", 320 - LEN("10.0s", 1) / 2, 40, 1);
-    EXPECT_EQ(Difference(got, headless::Screen(0)), "");
+    ExpectProbes(shakes ? shaking : still);
+    const std::string text = c.text;
+    ExpectProbes({{200, 150, testpics::GlyphColour(text.front(), 1)},
+                  {c.right, 157, testpics::GlyphColour(text.back(), 1)},
+                  {c.right, 158, second}});
   }
 }
 
@@ -174,11 +211,9 @@ TEST_F(DrawMatchTest, AbsentSlotDrawsNothingThoughItHoldsPebbles) {
   }
   DrawMatch();
   EXPECT_TRUE(headless::RndLog().empty());
-  Surface got = DrawnBy([] {
-    SETFONT(FontMain, 1);
-    PRINT("30.0s", 320 - LEN("30.0s", 1) / 2, 40, 1);
-  });
-  EXPECT_EQ(Difference(got, headless::Screen(0)), "");
+  // The clock "30.0s" alone, from (301, 40) to (336, 55).
+  ExpectProbes({{301, 40, testpics::GlyphColour('3', 0)}});
+  EXPECT_EQ(DrawnOutside(301, 40, 336, 55), 0);
 }
 
 TEST_F(DrawMatchTest, PebbleIsSqueezedOverItsShadowsWithHalvesTruncated) {
@@ -220,36 +255,57 @@ TEST_F(DrawMatchTest, PebbleIsSqueezedOverItsShadowsWithHalvesTruncated) {
   }
 }
 
+// A pebble at (300, 200.5): its dark square at (298, 202), its light one at (299, 201) and
+// its picture at (300, 200) when still.
 TEST_F(DrawMatchTest, RestingPebblesTrembleAndFlyingOnesStayStill) {
+  using testpics::PebbleBottom, testpics::PebbleTop, testpics::ShadowDark, testpics::ShadowLight;
+  const std::vector<Probe> still = {
+      {298, 202, ShadowDark},
+      {298, 217, ShadowDark},
+      {299, 217, ShadowDark},
+      {297, 210, 0},
+      {299, 201, ShadowLight},
+      {299, 216, ShadowLight},
+      {298, 201, 0},
+      {300, 200, PebbleTop},
+      {315, 215, PebbleTop},
+      {300, 216, PebbleBottom},
+      {315, 231, PebbleBottom},
+      {316, 210, 0},
+      {299, 200, 0},
+  };
+  // Trembling, with the rolls below: the dark square 1 right and 1 up, the light one 1 left
+  // and 1 down, the picture 1 right: (299, 201), (298, 202) and (301, 200).
+  const std::vector<int> rolls = {0, 2, 2, 0, 1, 2};  // dy, dx of each of the three draws
+  const std::vector<Probe> trembling = {
+      {299, 201, ShadowDark},
+      {300, 201, ShadowDark},
+      {298, 201, 0},
+      {298, 202, ShadowLight},
+      {300, 217, ShadowLight},
+      {298, 218, 0},
+      {300, 200, 0},
+      {301, 200, PebbleTop},
+      {316, 215, PebbleTop},
+      {301, 216, PebbleBottom},
+      {316, 231, PebbleBottom},
+      {317, 210, 0},
+      {301, 232, 0},
+  };
   LoadMedia(false);
   Time = 10;
-  const double states[] = {PebThrown, PebResting, PebLoose};
-  for (double state : states) {
+  for (double state : {PebThrown, PebResting, PebLoose}) {
     SCOPED_TRACE(testing::Message() << "pebble state " << state);
     Pebble[7].State = state;
     Pebble[7].X = 300;
     Pebble[7].Y = 200.5;
     FreshPicture();
     headless::ClearRndLog();
-    const std::vector<int> rolls = {0, 2, 2, 0, 1, 2};
-    bool resting = state == PebResting;
+    const bool resting = state == PebResting;
     if (resting) headless::ScriptRnd(rolls);
     DrawMatch();
     EXPECT_EQ(RndArguments(), resting ? std::vector<int>(6, 2) : std::vector<int>{});
-
-    Surface got = headless::Screen(0);
-    FreshPicture();
-    // Offsets -1 .. +1 for each draw, vertical first, as the scripted rolls give them.
-    double o[6] = {};
-    if (resting) {
-      for (int k = 0; k < 6; ++k) o[k] = rolls[k] - 1;
-    }
-    DRAWRECT(300 - 2 + o[1], 200.5 + 2 + o[0], 16, 16, 0x303030);
-    DRAWRECT(300 - 1 + o[3], 200.5 + 1 + o[2], 16, 16, 0x707070);
-    STRETCHANIM(AnimHero, 62, 300 + o[5], 200.5 + o[4], 16, 32);
-    SETFONT(FontMain, 1);
-    PRINT("10.0s", 320 - LEN("10.0s", 1) / 2, 40, 1);
-    EXPECT_EQ(Difference(got, headless::Screen(0)), "");
+    ExpectProbes(resting ? trembling : still);
   }
 }
 
