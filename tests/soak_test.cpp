@@ -17,6 +17,7 @@
 #include "frame/main.h"
 #include "match/match.h"
 #include "runtime/headless/headless.h"
+#include "tests/support/game_test.h"
 #include "tests/support/match_rules.h"
 
 namespace {
@@ -42,13 +43,8 @@ constexpr Controls kWasdKeys{30, 32, 17, 31, 47, 48};
 class Soak : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    headless::Options options;
-    options.seed = 7000 + uint64_t(GetParam());
-    headless::Start(options);
+    StartedGame(7000 + uint64_t(GetParam()));  // the real start-up, media and all
     headless::AttachPads(4);
-    ArrayRangeThrows = true;
-    ResetGameData();
-    StartUp();  // the real start-up: media from the build folder, all game data
     gen_.seed(91 + unsigned(GetParam()));
   }
   void TearDown() override {
