@@ -144,6 +144,12 @@ void Ours(benchmark::State& state) {
     benchmark::DoNotOptimize(headless::Screen(0).pixels.data());
     benchmark::ClobberMemory();
   }
+  // The background has no white; the text is white.
+  const Surface& screen = headless::Screen(0);
+  bool text = false;
+  for (int x = 280; !screen.Empty() && x < 360; ++x) text |= screen.At(x, 48) == 0xFFFFFFFFu;
+  if (screen.Empty() || screen.At(0, 0) == 0 || !text)
+    state.SkipWithError("the frame was not drawn");
 }
 BENCHMARK(Ours)->Unit(benchmark::kMicrosecond);
 
@@ -216,19 +222,30 @@ void Sdl(benchmark::State& state) {
     benchmark::DoNotOptimize(screen->pixels);
     benchmark::ClobberMemory();
   }
+  if (*static_cast<const uint32_t*>(screen->pixels) == 0) state.SkipWithError("nothing was drawn");
   for (SDL_Surface* s : {bg, tile, hero, font, screen}) SDL_FreeSurface(s);
 }
 BENCHMARK(Sdl)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// No frame can be composed faster than its pixels can be written once.
+// No frame can be composed faster than its pixels can be written once. The two pictures lie
+// half a page apart in their pages: at the same offset, every store would wait on the load
+// of the same offset in the other picture (the processor matches them on the low 12 bits of
+// the address), which made the copy half as slow again.
 void MemcpyFloor(benchmark::State& state) {
-  std::vector<uint32_t> from(640 * 400, 0xFF204060u), to(640 * 400);
+  constexpr size_t kPixels = 640 * 400, kHalfPage = 2048 / sizeof(uint32_t);
+  std::vector<uint32_t> both(2 * kPixels + kHalfPage);
+  uint32_t* from = both.data();
+  uint32_t* to = both.data() + kPixels + kHalfPage;
+  std::fill(from, from + kPixels, 0xFF204060u);
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
-    benchmark::DoNotOptimize(to.data());
+    std::memcpy(to, from, kPixels * sizeof(uint32_t));
+    benchmark::DoNotOptimize(to);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size() * sizeof(uint32_t)));
+  if (state.iterations() > 0 && std::memcmp(to, from, kPixels * sizeof(uint32_t)) != 0) {
+    state.SkipWithError("the copy did not arrive");
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPixels * sizeof(uint32_t)));
 }
 BENCHMARK(MemcpyFloor)->Unit(benchmark::kMicrosecond);
 

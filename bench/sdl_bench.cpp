@@ -85,9 +85,12 @@ class Watched final : public Platform {
   std::vector<double> shown;  // each frame handed to the display
   std::vector<double> woken;  // each return from the wait for a frame's deadline
 
+  long presented = 0;
+
   void Present(const std::vector<WindowDraw>& draws) override {
     inner_->Present(draws);
     shown.push_back(inner_->NowMs());
+    ++presented;
   }
   void DesktopSize(int& w, int& h) override { inner_->DesktopSize(w, h); }
   void OpenWindow(int w, int h, bool full, const std::string& title) override {
@@ -147,12 +150,24 @@ void StartGameOn(std::unique_ptr<Platform> platform) {
   StartUp();
 }
 
-// The SDL platform's frame end alone (the upload of surface 0 and its stretch into the
-// window, done by SDL's renderer), unpaced, at three window sizes: the game's own work is
-// the same at every size, only this part may grow with the window.
+// The ways a frame can reach the window: our own stretch into the window's surface (what
+// the program takes without a GPU), and SDL's OpenGL and software renderers.
+enum Way { kWindowSurface, kOpenGl, kSoftwareRenderer };
+
+std::unique_ptr<Platform> PlatformShowingBy(int way) {
+  if (way == kWindowSurface) return MakeSdlPlatform(SdlShow::WindowSurface);
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, way == kOpenGl ? "opengl" : "software");
+  return MakeSdlPlatform();
+}
+
+// The SDL platform's frame end alone, unpaced, at three window sizes and each way of
+// showing a frame: the game's own work is the same at every size, only this part may grow
+// with the window.
 void BM_SdlFrameEnd(benchmark::State& state) {
   if (!SdlCanStart(state)) return;
-  StartGameOn(MakeSdlPlatform());
+  auto owned = std::make_unique<Watched>(PlatformShowingBy(int(state.range(1))));
+  Watched& watched = *owned;
+  StartGameOn(std::move(owned));
   const int w = int(state.range(0)), h = w * 5 / 8;
   SETSCREEN(w, h, 0);
   LIMITFPS(0, 0);
@@ -160,14 +175,23 @@ void BM_SdlFrameEnd(benchmark::State& state) {
   CREATESCREEN(VirtualScreen, 0, 640, 400);
   USESCREEN(VirtualScreen);
   DRAWSPRITE(SpriteBackground, 0, 0);
+  const long presented = watched.presented;
   for (auto _ : state) {
     USESCREEN(-1);
     STRETCHSPRITE(VirtualScreen, 0, 0, w, h);
     SHOWSCREEN();
+    watched.shown.clear();
+  }
+  if (watched.presented - presented != long(state.iterations())) {
+    state.SkipWithError("the loop did not show its frames");
   }
   headless::Start();  // shuts the SDL platform down
+  SDL_ResetHints();
 }
-BENCHMARK(BM_SdlFrameEnd)->Arg(640)->Arg(1152)->Arg(1728)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SdlFrameEnd)
+    ->ArgNames({"w", "way"})
+    ->ArgsProduct({{640, 1152, 1728}, {kWindowSurface, kOpenGl, kSoftwareRenderer}})
+    ->Unit(benchmark::kMicrosecond);
 
 constexpr int kPacedIntervals = 300;
 
@@ -233,6 +257,9 @@ void BM_SdlPacing(benchmark::State& state) {
   const Intervals shown = Measure(watched.shown, period);
   const Intervals woken = Measure(watched.woken, period);
   state.counters["intervals"] = double(watched.shown.size() - 1);
+  if (watched.shown.size() != size_t(kPacedIntervals + 1)) {
+    state.SkipWithError("the match frames were not shown");
+  }
   state.counters["mean_ms"] = shown.mean;
   state.counters["mean_off_pct"] = 100.0 * (shown.mean - period) / period;
   state.counters["p99_dev_ms"] = shown.p99;
