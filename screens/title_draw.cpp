@@ -2,33 +2,24 @@
 
 #include "frame/data.h"
 #include "frame/present.h"
+#include "screens/columns.h"
 #include "screens/title.h"
 
 namespace {
 
-// Text without kerning, centred on a player column by a fixed centring text of `chars`
-// characters (font 0 cells are 16 pixels wide, so half a character is 8).
-double Centred(double c, double chars) { return c - 8 * chars; }
-
-// A whole-pixel shake of -1, 0 or +1, the vertical one always rolled first.
-void RollShake(double& dy, double& dx) {
-  dy = RND(2) - 1;
-  dx = RND(2) - 1;
-}
-
 void DrawFreeColumn(double c) {
-  PRINT("PRESS", Centred(c, 5), 128, 0);
-  PRINT("FIRE", Centred(c, 4), 144, 0);
+  PRINT("PRESS", CentredOn(c, 5), 128, 0);
+  PRINT("FIRE", CentredOn(c, 4), 144, 0);
 }
 
 void DrawJoinedColumn(int p) {
-  double x0 = 160 * p;
-  double c = x0 + 80;
+  const double x0 = ColumnLeft(p);
+  const double c = ColumnCentre(p);
   // A player on READY shivers, each layer of the card on its own.
-  DrawPlayerCard(p, x0 + 64, 160, Option[p] == OptionReady ? 1 : 0);
+  DrawColumnCard(p, Option[p] == OptionReady ? 1 : 0);
 
   const std::string& name = Names_Str[Plyr[p].NameNum];
-  PRINT(name, Centred(c, double(name.size())), 136, 0);
+  PRINT(name, CentredOn(c, double(name.size())), ColumnNameY, 0);
 
   // The centring texts are fixed, so a row does not move when its number gains a digit.
   struct Row {
@@ -36,16 +27,15 @@ void DrawJoinedColumn(int p) {
     double x;
   };
   const Row rows[5] = {
-      {"Name " + STR(Plyr[p].NameNum + 1), Centred(c, 7)},
-      {"Outfit " + STR(Plyr[p].Outfit + 1), Centred(c, 8)},
-      {"Colour", Centred(c, 9)},
-      {"Colour", Centred(c, 9)},
-      {"READY", Centred(c, 5)},
+      {"Name " + STR(Plyr[p].NameNum + 1), CentredOn(c, 7)},
+      {"Outfit " + STR(Plyr[p].Outfit + 1), CentredOn(c, 8)},
+      {"Colour", CentredOn(c, 9)},
+      {"Colour", CentredOn(c, 9)},
+      {"READY", CentredOn(c, 5)},
   };
   for (int r = 0; r < 5; ++r) {
-    double dy = 0, dx = 0;
-    if (Option[p] == r) RollShake(dy, dx);
-    PRINT(rows[r].text, rows[r].x + dx, OptionY[r] + dy, 0);
+    const Jitter j = RollJitter(Option[p] == r ? 1 : 0);
+    PRINT(rows[r].text, rows[r].x + j.dx, OptionY[r] + j.dy, 0);
     if (r == OptionColour1) DRAWANIM(AnimHero, Plyr[p].Colour1 * 10 + 2, c + 40, OptionY[r]);
     if (r == OptionColour2) DRAWANIM(AnimHero, Plyr[p].Colour2 * 10 + 2, c + 40, OptionY[r]);
   }
@@ -90,7 +80,7 @@ void DrawTitle() {
   SETFONT(FontMain, 1);
   for (int p = 0; p < 4; ++p) {
     if (Plyr[p].State == PlyrAbsent)
-      DrawFreeColumn(160 * p + 80);
+      DrawFreeColumn(ColumnCentre(p));
     else if (Plyr[p].State == PlyrJoined)
       DrawJoinedColumn(p);
   }
@@ -100,10 +90,9 @@ void DrawTitle() {
   SETFONT(Font64, 1);
   if (const char* word = CountdownWord(ReadyGoTime)) {
     if (ReadyGoTime == 30 || ReadyGoTime == 60 || ReadyGoTime == 90) PLAYSOUND(SndCountdown, 0, 1);
-    double dy = 0, dx = 0;
-    RollShake(dy, dx);
+    const Jitter j = RollJitter(1);
     double w = LEN(word, 1);
-    PRINT(word, 320 + dx - INT(w / 2), 72 + dy, 1);
+    PRINT(word, 320 + j.dx - INT(w / 2), 72 + j.dy, 1);
   }
   SETFONT(FontMain, 1);
 }

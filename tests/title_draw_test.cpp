@@ -9,13 +9,14 @@
 #include "frame/data.h"
 #include "runtime/headless/headless.h"
 #include "screens/title.h"
+#include "tests/support/pictures.h"
 #include "tests/support/title_run.h"
 
 namespace {
 
 using namespace title_test;
 
-constexpr uint32_t kDarkShadow = 0xFF303030, kLightShadow = 0xFF707070, kBar = 0xFFF0F0F0;
+constexpr uint32_t kBar = 0xFFF0F0F0;
 
 // The drawing runs without media: every font is the built-in one and the background and the
 // figure strip draw nothing, so every visible pixel comes from a text or a rectangle.
@@ -113,17 +114,17 @@ TEST_F(TitleDrawTest, AJoinedColumnShowsCardNameRowsAndSwatchesWithTheSelectedRo
   // Slot 0 on READY: a shaking card and READY row.
   const Surface& s = headless::Screen(0);
   EXPECT_EQ(s.At(62, 193), 0u) << "the dark shadow has moved";
-  EXPECT_EQ(s.At(63, 194), kDarkShadow);
-  EXPECT_EQ(s.At(63, 161), kLightShadow);
+  EXPECT_EQ(s.At(63, 194), testpics::ShadowDark);
+  EXPECT_EQ(s.At(63, 161), testpics::ShadowLight);
   EXPECT_TRUE(TextAt("READY", FontMain, 80 - 40 + 1, 304 - 1));
   EXPECT_TRUE(TextAt("Name 1", FontMain, 80 - 56, 224));
 
   // Slot 1: still card, name centred on its own length, fixed-centred rows.
   const int x0 = 160, c = 240;
-  EXPECT_EQ(s.At(x0 + 62, 193), kDarkShadow);
-  EXPECT_EQ(s.At(x0 + 93, 193), kDarkShadow);
-  EXPECT_EQ(s.At(x0 + 63, 161), kLightShadow);
-  EXPECT_EQ(s.At(x0 + 94, 192), kLightShadow);
+  EXPECT_EQ(s.At(x0 + 62, 193), testpics::ShadowDark);
+  EXPECT_EQ(s.At(x0 + 93, 193), testpics::ShadowDark);
+  EXPECT_EQ(s.At(x0 + 63, 161), testpics::ShadowLight);
+  EXPECT_EQ(s.At(x0 + 94, 192), testpics::ShadowLight);
   const std::string& name = Names_Str[4];
   EXPECT_TRUE(TextAt(name, FontMain, c - 8 * int(name.size()), 136));
   EXPECT_TRUE(TextAt("Name 5", FontMain, c - 56, 224));
