@@ -50,23 +50,32 @@ const char* CountdownWord(double time) {
   return nullptr;
 }
 
+void PrintCredit(const TitleText& line) {
+  SETFONT(line.font, 1);
+  PRINT(line.text, line.x, line.y, 0);
+}
+
 }  // namespace
+
+const TitleText kTitleCredits[6] = {
+    {"A game by the Brackwen team", FontMain, 12, 48},
+    {"Have fun!", FontMain, 12, 64},
+    {"Thank you!", FontMain, 464, 368},
+    {"Code, art and music: Brackwen team", Font8, 8, 368},
+    {"Voice: espeak-ng", Font8, 8, 376},
+    {"Libraries: SDL2, SDL2_mixer, libpng", Font8, 8, 384},
+};
 
 void DrawTitle() {
   DRAWSPRITE(SpriteBackground, 0, 0);
 
   SETFONT(FontMain, 1);
   PRINT("-= BRACKWEN =-", 24, 24, 0);
-  // The second line stays short: the countdown word lies over the rest of its row.
-  PRINT("A game by the Brackwen team", 12, 48, 0);
-  PRINT("Have fun!", 12, 64, 0);
-  PRINT("Thank you!", 464, 368, 0);
+  for (int i = 0; i < 3; ++i) PrintCredit(kTitleCredits[i]);
 
   SETFONT(Font8, 1);
   PRINT("Controls: WASD+VB, ~+OP, GAMEPADS", 368, 8, 0);
-  PRINT("Code: brackwen_dev", 8, 368, 0);
-  PRINT("Pictures: brackwen_art", 8, 376, 0);
-  PRINT("Sound and music: brackwen_sfx", 8, 384, 0);
+  for (int i = 3; i < 6; ++i) PrintCredit(kTitleCredits[i]);
 
   SETFONT(FontMain, 1);
   for (int p = 0; p < 4; ++p) {

@@ -358,4 +358,50 @@ TEST(Media, RuntimeLoadsThemAndTheBigTextsFit) {
   EXPECT_LE(LEN("29.97s", 1), 96);
 }
 
+// The ink of one character as PRINT draws it alone at the top left of a fresh, transparent
+// surface: its opaque (alpha >= 128), light (brightest channel >= 128) pixels. Outlines and
+// drop shadows are dark and much alike for every glyph, so they are not ink.
+std::vector<bool> Ink(char ch, int cell, double kerning) {
+  CREATESCREEN(0, 0, cell, cell);
+  USESCREEN(0);
+  PRINT(std::string(1, ch), 0, 0, kerning);
+  std::vector<bool> ink;
+  for (uint32_t p : headless::Screen(0).pixels) {
+    uint32_t light = std::max({(p >> 16) & 255u, (p >> 8) & 255u, p & 255u});
+    ink.push_back(p >> 24 >= 128 && light >= 128);
+  }
+  return ink;
+}
+
+// Letters that players mistake for each other when their glyphs are too alike. Two glyphs
+// differ by |A xor B| / |A or B| of their inks A and B, compared pixel by pixel as the game
+// draws them: unkerned (centred in the cell, as the title and judgement screens print) and
+// kerned (from the glyph's first column, as the big words are printed).
+TEST(Media, LookAlikeCharactersDifferInAtLeast15PercentOfTheirInk) {
+  headless::Start({.workingFolder = BRACKWEN_SOURCE_DIR});
+  const struct {
+    const char* file;
+    int cell;
+  } fonts[] = {{"Media/font8.png", 8}, {"Media/font.png", 16}, {"Media/font64.png", 64}};
+  const char* pairs[] = {"DO", "0O", "S5", "B8", "G6", "2Z", "1I", "1l", "Il"};
+  for (const auto& f : fonts) {
+    LOADFONT(f.file, 0);
+    ASSERT_TRUE(headless::Errors().empty()) << f.file;
+    for (const char* pair : pairs) {
+      for (double kerning : {0.0, 1.0}) {
+        std::vector<bool> a = Ink(pair[0], f.cell, kerning), b = Ink(pair[1], f.cell, kerning);
+        int both = 0, either = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+          both += a[i] && b[i];
+          either += a[i] || b[i];
+        }
+        ASSERT_GT(either, 0) << f.file << ": no ink in " << pair;
+        double differ = double(either - both) / either;
+        EXPECT_GE(differ, 0.15) << f.file << ": " << pair[0] << " and " << pair[1]
+                                << (kerning ? " kerned" : " unkerned") << ": " << differ;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -236,4 +236,78 @@ TEST_F(TitleDrawTest, TheCountdownWordIsCentredAndItsSoundStartsEachStage) {
   }
 }
 
+// Opaque pixels of a 1280-by-400 surface after `draw`, so that ink past the picture's right
+// edge is seen too.
+std::vector<bool> InkOf(const std::function<void()>& draw) {
+  CREATESCREEN(1, 1, 1280, 400);
+  USESCREEN(1);
+  draw();
+  USESCREEN(0);
+  std::vector<bool> ink;
+  for (uint32_t p : headless::Screen(1).pixels) ink.push_back(p >> 24 != 0);
+  return ink;
+}
+
+// With the game's own fonts every credit line lies on the picture, touches no other line
+// and is never covered by a countdown word, whichever way the word shakes.
+TEST(TitleCredits, EveryLineIsClearOfTheOthersAndOfTheCountdownWords) {
+  FreshGame({.workingFolder = BRACKWEN_SOURCE_DIR});
+  LOADFONT("Media/font.png", FontMain);
+  LOADFONT("Media/font8.png", Font8);
+  LOADFONT("Media/font64.png", Font64);
+  ASSERT_TRUE(headless::Errors().empty());
+
+  std::vector<std::vector<bool>> lines;
+  for (const TitleText& line : kTitleCredits) {
+    lines.push_back(InkOf([&] {
+      SETFONT(line.font, 1);
+      PRINT(line.text, line.x, line.y, 0);
+    }));
+    if (line.font == Font8) {
+      std::string text = line.text;
+      size_t colon = text.find(": ");
+      EXPECT_TRUE(colon != std::string::npos && colon > 0 && colon + 2 < text.size())
+          << "\"" << text << "\" is not \"role: handle\"";
+    }
+  }
+  lines.push_back(InkOf([] {
+    SETFONT(FontMain, 1);
+    PRINT("-= BRACKWEN =-", 24, 24, 0);
+    SETFONT(Font8, 1);
+    PRINT("Controls: WASD+VB, ~+OP, GAMEPADS", 368, 8, 0);
+  }));
+
+  // Every pixel that a countdown word changes, in any of its nine shakes.
+  std::vector<bool> words(size_t(1280) * 400);
+  for (double time : {30, 60, 90}) {
+    for (int shake = 0; shake < 9; ++shake) {
+      Surface without;
+      for (double t : {0.0, time}) {
+        CREATESCREEN(1, 1, 1280, 400);
+        USESCREEN(1);
+        ReadyGoTime = t;
+        headless::ScriptRnd({shake / 3, shake % 3});
+        DrawTitle();
+        if (t == 0) without = headless::Screen(1);
+      }
+      const Surface& with = headless::Screen(1);
+      for (size_t i = 0; i < words.size(); ++i)
+        words[i] = words[i] || with.pixels[i] != without.pixels[i];
+    }
+  }
+
+  for (size_t a = 0; a < 6; ++a) {
+    SCOPED_TRACE(kTitleCredits[a].text);
+    const std::vector<bool>& ink = lines[a];
+    for (size_t i = 0; i < ink.size(); ++i) {
+      if (!ink[i]) continue;
+      const size_t x = i % 1280, y = i / 1280;
+      ASSERT_LT(x, 640u) << "off the picture at " << x << "," << y;
+      ASSERT_FALSE(words[i]) << "under a countdown word at " << x << "," << y;
+      for (size_t b = 0; b < lines.size(); ++b)
+        ASSERT_FALSE(b != a && lines[b][i]) << "touches another line at " << x << "," << y;
+    }
+  }
+}
+
 }  // namespace
