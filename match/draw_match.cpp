@@ -2,6 +2,7 @@
 #include "frame/present.h"
 #include "match/draw_clock.h"
 #include "match/stages.h"
+#include "match/tiles.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void DrawMatch() {
   DRAWSPRITE(SpriteBackground, 0, 0);
   for (int r = 0; r <= 12; ++r) {
     for (int c = 0; c <= 19; ++c) {
-      if (Arena(0, c, r) == 1) DRAWSPRITE(SpritePlatform, c * 32, r * 32);
+      if (Solid(c, r)) DRAWSPRITE(SpritePlatform, c * 32, r * 32);
     }
   }
 
