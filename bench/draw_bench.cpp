@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/present.h"
 #include "runtime/headless/headless.h"
 #include "runtime/runtime.h"
 
@@ -129,14 +130,14 @@ void Ours(benchmark::State& state) {
     }
     for (int i = 0; i < 4; ++i) {
       const Pos p = cards[size_t(i)];
-      DRAWRECT(p.x - 2, p.y + 2, 32, 32, 0x303030);
-      DRAWRECT(p.x - 1, p.y + 1, 32, 32, 0x707070);
+      DRAWRECT(p.x - 2, p.y + 2, 32, 32, ShadowDark);
+      DRAWRECT(p.x - 1, p.y + 1, 32, 32, ShadowLight);
       DRAWANIM(1, i * 10 + 4, p.x, p.y);
       DRAWANIM(1, i * 10 + 5, p.x, p.y);
     }
     for (const Pos& p : pebbles) {
-      DRAWRECT(p.x - 2, p.y + 2, 16, 16, 0x303030);
-      DRAWRECT(p.x - 1, p.y + 1, 16, 16, 0x707070);
+      DRAWRECT(p.x - 2, p.y + 2, 16, 16, ShadowDark);
+      DRAWRECT(p.x - 1, p.y + 1, 16, 16, ShadowLight);
       STRETCHANIM(1, 62, p.x, p.y, 16, 32);
     }
     SETFONT(0, 1);
@@ -144,6 +145,12 @@ void Ours(benchmark::State& state) {
     benchmark::DoNotOptimize(headless::Screen(0).pixels.data());
     benchmark::ClobberMemory();
   }
+  // The background has no white; the text is white.
+  const Surface& screen = headless::Screen(0);
+  bool text = false;
+  for (int x = 280; !screen.Empty() && x < 360; ++x) text |= screen.At(x, 48) == 0xFFFFFFFFu;
+  if (screen.Empty() || screen.At(0, 0) == 0 || !text)
+    state.SkipWithError("the frame was not drawn");
 }
 BENCHMARK(Ours)->Unit(benchmark::kMicrosecond);
 
@@ -216,19 +223,30 @@ void Sdl(benchmark::State& state) {
     benchmark::DoNotOptimize(screen->pixels);
     benchmark::ClobberMemory();
   }
+  if (*static_cast<const uint32_t*>(screen->pixels) == 0) state.SkipWithError("nothing was drawn");
   for (SDL_Surface* s : {bg, tile, hero, font, screen}) SDL_FreeSurface(s);
 }
 BENCHMARK(Sdl)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// No frame can be composed faster than its pixels can be written once.
+// No frame can be composed faster than its pixels can be written once. The two pictures lie
+// half a page apart in their pages: at the same offset, every store would wait on the load
+// of the same offset in the other picture (the processor matches them on the low 12 bits of
+// the address), which made the copy half as slow again.
 void MemcpyFloor(benchmark::State& state) {
-  std::vector<uint32_t> from(640 * 400, 0xFF204060u), to(640 * 400);
+  constexpr size_t kPixels = 640 * 400, kHalfPage = 2048 / sizeof(uint32_t);
+  std::vector<uint32_t> both(2 * kPixels + kHalfPage);
+  uint32_t* from = both.data();
+  uint32_t* to = both.data() + kPixels + kHalfPage;
+  std::fill(from, from + kPixels, 0xFF204060u);
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
-    benchmark::DoNotOptimize(to.data());
+    std::memcpy(to, from, kPixels * sizeof(uint32_t));
+    benchmark::DoNotOptimize(to);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size() * sizeof(uint32_t)));
+  if (state.iterations() > 0 && std::memcmp(to, from, kPixels * sizeof(uint32_t)) != 0) {
+    state.SkipWithError("the copy did not arrive");
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPixels * sizeof(uint32_t)));
 }
 BENCHMARK(MemcpyFloor)->Unit(benchmark::kMicrosecond);
 

@@ -2,6 +2,8 @@
 // and a busy pool, and a whole match of 1,001 frames without drawing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "frame/data.h"
 #include "match/stages.h"
 #include "runtime/headless/headless.h"
@@ -32,21 +34,26 @@ void ScriptedInputs(long frame) {
 
 void BM_MatchLogicFrame(benchmark::State& state) {
   StartMatch();
-  long frame = 0;
+  long frame = 0, clockSteps = 0;
   for (auto _ : state) {
     if (GameState != GameStateMatch) StartMatch();
     ScriptedInputs(++frame);
+    const double split = TimeSplit;
     PlayersStep();
     PebblePass();
     ClockStep();
+    clockSteps += TimeSplit != split;
   }
+  // Every frame steps the clock; a loop that did not measured nothing.
+  if (clockSteps != long(state.iterations())) state.SkipWithError("the match clock did not run");
 }
 BENCHMARK(BM_MatchLogicFrame);
 
 void BM_MatchLogicWholeMatch(benchmark::State& state) {
+  long frames = 0;
   for (auto _ : state) {
     StartMatch();
-    for (long frame = 1; GameState == GameStateMatch; ++frame) {
+    for (long frame = 1; GameState == GameStateMatch; ++frame, ++frames) {
       ScriptedInputs(frame);
       PlayersStep();
       PebblePass();
@@ -54,6 +61,10 @@ void BM_MatchLogicWholeMatch(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(Plyr[0].Pebbles);
   }
+  state.counters["frames/match"] =
+      double(frames) / double(std::max<int64_t>(state.iterations(), 1));
+  if (frames != long(state.iterations()) * 1001)
+    state.SkipWithError("a match was not 1,001 frames");
 }
 BENCHMARK(BM_MatchLogicWholeMatch)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,9 +20,9 @@
 #include "bench/alloc_count.h"
 #include "bench/bundle.h"
 #include "frame/data.h"
-#include "frame/input.h"
 #include "frame/main.h"
 #include "frame/present.h"
+#include "frame/read_inputs.h"
 #include "match/match.h"
 #include "match/stages.h"
 #include "runtime/headless/headless.h"
@@ -77,8 +78,9 @@ void ForgetRecordings() {
   headless::ClearRndLog();
 }
 
-// The game as the program starts it, on the headless platform, with the media of the tree.
-void StartGame(int desktopWidth = 1280) {
+// The game as the program starts it, on the headless platform, with the media of the tree;
+// false when a media file did not load.
+bool StartGame(int desktopWidth = 1280) {
   headless::Options options;
   options.desktopWidth = desktopWidth;
   options.workingFolder = BundleFolder();
@@ -92,7 +94,9 @@ void StartGame(int desktopWidth = 1280) {
   // frames are counted, so what is counted is the game's and the runtime's own.
   for (int i = 0; i < 1 << 14; ++i) RND(0);
   for (int i = 0; i < 1 << 10; ++i) PLAYSOUND(SndUiLR, 0, 1);
+  const bool loaded = headless::Errors().empty();
   ForgetRecordings();
+  return loaded;
 }
 
 long ResidentKilobytes() {
@@ -115,6 +119,16 @@ double AllocationsPerFrame(Frame frame) {
 
 void Report(benchmark::State& state, double allocsPerFrame) {
   state.counters["allocs/frame"] = allocsPerFrame;
+}
+
+// A loop that shows no frame measures nothing: every benchmark of whole frames checks that its
+// iterations showed the frames they stand for, and reports them.
+void CheckFramesShown(benchmark::State& state, long shownBefore, long perIteration) {
+  const long shown = headless::FramesShown() - shownBefore;
+  state.counters["frames"] = double(shown);
+  if (shown != long(state.iterations()) * perIteration) {
+    state.SkipWithError("the loop did not show the frames it measures");
+  }
 }
 
 // ---- Title ----
@@ -149,7 +163,9 @@ void BM_TitleFrame(benchmark::State& state) {
   TitleWithFourPlayers();
   double lockout = 30;
   Report(state, AllocationsPerFrame([&] { TitleFrame(lockout); }));
+  const long shown = headless::FramesShown();
   for (auto _ : state) TitleFrame(lockout);
+  CheckFramesShown(state, shown, 1);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMicrosecond);
@@ -163,10 +179,10 @@ void SetTitleControls(bool fire, bool up) {
     headless::SetPadButton(pad, 0, fire);
     headless::SetPadAxis(pad, 1, up ? -1 : 0);
   }
-  headless::SetKey(24, fire);  // O
-  headless::SetKey(47, fire);  // V
-  headless::SetKey(200, up);   // cursor up
-  headless::SetKey(17, up);    // W
+  for (const KeySet& keys : {ArrowKeySet, WasdKeySet}) {
+    headless::SetKey(keys.Fire1, fire);
+    headless::SetKey(keys.Up, up);
+  }
 }
 
 void BM_TitleVisit(benchmark::State& state) {
@@ -194,6 +210,7 @@ void BM_TitleVisit(benchmark::State& state) {
     }
     frames += headless::FramesShown() - visitStart;
   }
+  if (frames == 0) state.SkipWithError("no title frame was shown");
   state.counters["frames/visit"] = double(frames) / double(state.iterations());
   state.counters["frame"] =
       benchmark::Counter(double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -231,7 +248,7 @@ void MatchWithHundredPebbles() {
 
 // The match's frame as MainGame runs it, from the same state every time, so the pool stays
 // full however the pebbles fly and land.
-struct MatchFrame {
+struct RestoredMatchFrame {
   GameArray<TYPEplyr, 4> plyr = Plyr;
   GameArray<TYPEpebble, 100> pebble = Pebble;
   double time = Time, timeSplit = TimeSplit, pebC = PebC;
@@ -241,7 +258,7 @@ struct MatchFrame {
     Pebble = pebble;
     Time = time, TimeSplit = timeSplit, PebC = pebC, ScreenShake = 0;
     GameState = GameStateMatch;
-    MatchFrame();
+    ::MatchFrame();
     ForgetRecordings();
   }
 };
@@ -251,9 +268,11 @@ struct MatchFrame {
 void BM_MatchFrame(benchmark::State& state) {
   StartGame(int(state.range(0)));
   MatchWithHundredPebbles();
-  MatchFrame frame;
+  RestoredMatchFrame frame;
   Report(state, AllocationsPerFrame(frame));
+  const long shown = headless::FramesShown();
   for (auto _ : state) frame();
+  CheckFramesShown(state, shown, 1);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MatchFrame)->Arg(1280)->Arg(3840)->Unit(benchmark::kMicrosecond);
@@ -262,7 +281,10 @@ BENCHMARK(BM_MatchFrame)->Arg(1280)->Arg(3840)->Unit(benchmark::kMicrosecond);
 void BM_MatchFrameLogicAndDrawing(benchmark::State& state) {
   StartGame();
   MatchWithHundredPebbles();
-  MatchFrame frame;
+  RestoredMatchFrame frame;
+  USESCREEN(VirtualScreen);
+  DRAWRECT(0, 0, 640, 400, 0);
+  const Surface& screen = headless::Screen(VirtualScreen);
   for (auto _ : state) {
     Plyr = frame.plyr;
     Pebble = frame.pebble;
@@ -273,6 +295,12 @@ void BM_MatchFrameLogicAndDrawing(benchmark::State& state) {
     DrawMatch();
     ClockStep();
     ForgetRecordings();
+  }
+  // No frame is shown here: the match must have been drawn and its clock stepped instead.
+  const bool drawn = std::any_of(screen.pixels.begin(), screen.pixels.end(),
+                                 [](uint32_t p) { return p != 0xFF000000u; });
+  if (!drawn || TimeSplit == frame.timeSplit) {
+    state.SkipWithError("the loop neither drew the match nor stepped its clock");
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -288,10 +316,12 @@ void BM_FrameEndOnly(benchmark::State& state) {
            PresentFrame(true);
            ForgetRecordings();
          }));
+  const long shown = headless::FramesShown();
   for (auto _ : state) {
     PresentFrame(true);
     ForgetRecordings();
   }
+  CheckFramesShown(state, shown, 1);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FrameEndOnly)->Unit(benchmark::kMicrosecond);
@@ -301,9 +331,13 @@ BENCHMARK(BM_FrameEndOnly)->Unit(benchmark::kMicrosecond);
 void BM_ShowScreenOnly(benchmark::State& state) {
   StartGame();
   const double before = headless::ClockMs();
+  const long shown = headless::FramesShown();
   for (auto _ : state) SHOWSCREEN();
-  state.counters["virtual_ms/frame"] =
+  CheckFramesShown(state, shown, 1);
+  const double perFrame =
       (headless::ClockMs() - before) / double(std::max<int64_t>(state.iterations(), 1));
+  state.counters["virtual_ms/frame"] = perFrame;
+  if (std::abs(perFrame - 1000.0 / 30) > 1e-6) state.SkipWithError("the frames were not paced");
 }
 BENCHMARK(BM_ShowScreenOnly);
 
@@ -343,10 +377,12 @@ void BM_JudgementFrame(benchmark::State& state) {
   visitStart = headless::FramesShown();
   JudgementVisit(kJudgementFrames);
   Report(state, double(atEnd - atWarm) / double(kJudgementFrames - kWarmUpFrames));
+  const long shown = headless::FramesShown();
   for (auto _ : state) {
     visitStart = headless::FramesShown();
     JudgementVisit(kJudgementFrames);
   }
+  CheckFramesShown(state, shown, kJudgementFrames);
   state.counters["frame"] =
       benchmark::Counter(double(kJudgementFrames), benchmark::Counter::kIsIterationInvariantRate |
                                                        benchmark::Counter::kInvert);
@@ -358,10 +394,7 @@ BENCHMARK(BM_JudgementFrame)->Unit(benchmark::kMicrosecond);
 // Two pads and both key sets: everyone walks one way and the other, jumps and throws on
 // their own rhythm, so pebbles fly, hit, scatter and are picked up all match long.
 void ScriptInputs(long frame) {
-  struct Keys {
-    int left, right, fire1, fire2;
-  };
-  const Keys keys[2] = {{203, 205, 24, 25}, {30, 32, 47, 48}};
+  const KeySet keySets[2] = {ArrowKeySet, WasdKeySet};
   for (int s = 0; s < 4; ++s) {
     const bool right = (frame / 20 + s) % 2 == 0;
     const bool fire1 = (frame + s) % 17 == 0, fire2 = (frame + 3 * s) % 11 == 0;
@@ -370,11 +403,11 @@ void ScriptInputs(long frame) {
       headless::SetPadButton(s, 0, fire1);
       headless::SetPadButton(s, 1, fire2);
     } else {
-      const Keys& k = keys[s - 2];
-      headless::SetKey(k.left, !right);
-      headless::SetKey(k.right, right);
-      headless::SetKey(k.fire1, fire1);
-      headless::SetKey(k.fire2, fire2);
+      const KeySet& keys = keySets[s - 2];
+      headless::SetKey(keys.Left, !right);
+      headless::SetKey(keys.Right, right);
+      headless::SetKey(keys.Fire1, fire1);
+      headless::SetKey(keys.Fire2, fire2);
     }
   }
 }
@@ -417,6 +450,8 @@ void BM_WholeMatch(benchmark::State& state) {
     playMatch();
     frames += headless::FramesShown() - start;
   }
+  if (frames != long(state.iterations()) * 1001)
+    state.SkipWithError("a match was not 1,001 frames");
   state.counters["frames/match"] = double(frames) / double(state.iterations());
   state.counters["frame"] =
       benchmark::Counter(double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -429,7 +464,11 @@ BENCHMARK(BM_WholeMatch)->Unit(benchmark::kMillisecond);
 // The headless game's start-up (window fit, every font, picture and sound slot, the shared
 // data), with the resident memory of the process once it is done.
 void BM_HeadlessStartUp(benchmark::State& state) {
-  for (auto _ : state) StartGame();
+  bool loaded = true;
+  for (auto _ : state) loaded &= StartGame();
+  if (!loaded || headless::WindowWidth() == 0) {
+    state.SkipWithError("start-up did not load every media file and open the window");
+  }
   state.counters["rss_kB"] = double(ResidentKilobytes());
 }
 BENCHMARK(BM_HeadlessStartUp)->Unit(benchmark::kMillisecond);

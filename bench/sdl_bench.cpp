@@ -18,9 +18,10 @@
 #include "bench/alloc_count.h"
 #include "bench/bundle.h"
 #include "frame/data.h"
-#include "frame/input.h"
 #include "frame/main.h"
+#include "frame/media.h"
 #include "frame/present.h"
+#include "frame/read_inputs.h"
 #include "match/stages.h"
 #include "runtime/headless/headless.h"
 #include "runtime/media_file.h"
@@ -30,23 +31,13 @@
 
 namespace {
 
-std::string MediaPath(const char* file) {
-  return std::string(BRACKWEN_SOURCE_DIR "/Media/") + file;
-}
-
 // The six picture loads of start-up: three fonts, the animation strip, two sprites.
 void BM_LoadPictures(benchmark::State& state) {
-  headless::Start();
-  const std::string font = MediaPath("font.png"), font8 = MediaPath("font8.png"),
-                    font64 = MediaPath("font64.png"), hero = MediaPath("hero.png"),
-                    starburst = MediaPath("starburst.png"), platform = MediaPath("platform.png");
+  headless::Start({.workingFolder = BRACKWEN_SOURCE_DIR});
   for (auto _ : state) {
-    LOADFONT(font, FontMain);
-    LOADFONT(font8, Font8);
-    LOADFONT(font64, Font64);
-    LOADANIM(hero, AnimHero, 32, 32);
-    LOADSPRITE(starburst, SpriteBackground);
-    LOADSPRITE(platform, SpritePlatform);
+    for (const MediaFile& file : StartUpMedia) {
+      if (file.kind != MediaKind::Sound) LoadMediaFile(file);
+    }
   }
   if (!headless::Errors().empty()) state.SkipWithError("a picture did not load");
 }
@@ -56,13 +47,13 @@ BENCHMARK(BM_LoadPictures)->Unit(benchmark::kMillisecond);
 // audio device (no sound card needed; the work is the same as on a real one).
 void BM_LoadSounds(benchmark::State& state) {
   SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
-  const char* const files[] = {
-      "BW UI LR.wav",   "BW UI UpDown.wav", "BW Countdown.wav", "BW VO.wav",      "BW Jump1.wav",
-      "BW Jump2.wav",   "BW Jump3.wav",     "BW Jump4.wav",     "BW Pickup1.wav", "BW Pickup2.wav",
-      "BW Pickup3.wav", "BW Pickup4.wav",   "BW PebbleDrop.wav"};
-  const int slots[] = {1, 2, 3, 4, 10, 11, 12, 13, 20, 21, 22, 23, 30};
+  std::vector<MediaFile> sounds;
   std::vector<std::string> paths;
-  for (const char* f : files) paths.push_back(MediaPath(f));
+  for (const MediaFile& file : StartUpMedia) {
+    if (file.kind != MediaKind::Sound) continue;
+    sounds.push_back(file);
+    paths.push_back(std::string(BRACKWEN_SOURCE_DIR "/") + file.path);
+  }
   auto audio = std::make_unique<SdlAudio>();
   if (!audio->Open()) {
     state.SkipWithError("no audio device, not even SDL's dummy one");
@@ -72,8 +63,9 @@ void BM_LoadSounds(benchmark::State& state) {
   std::vector<uint8_t> wave;
   std::string why;
   for (auto _ : state) {
-    for (size_t i = 0; i < paths.size(); ++i) {
-      loaded &= ReadWholeFile(paths[i], wave, why) && audio->LoadSound(slots[i], wave, 4, why);
+    for (size_t i = 0; i < sounds.size(); ++i) {
+      loaded &= ReadWholeFile(paths[i], wave, why) &&
+                audio->LoadSound(int(sounds[i].slot), wave, int(SoundVoices), why);
     }
   }
   if (!loaded) state.SkipWithError("a sound did not load");
@@ -90,9 +82,12 @@ class Watched final : public Platform {
   std::vector<double> shown;  // each frame handed to the display
   std::vector<double> woken;  // each return from the wait for a frame's deadline
 
+  long presented = 0;
+
   void Present(const std::vector<WindowDraw>& draws) override {
     inner_->Present(draws);
     shown.push_back(inner_->NowMs());
+    ++presented;
   }
   void DesktopSize(int& w, int& h) override { inner_->DesktopSize(w, h); }
   void OpenWindow(int w, int h, bool full, const std::string& title) override {
@@ -153,12 +148,24 @@ void StartGameOn(std::unique_ptr<Platform> platform) {
   StartUp();
 }
 
-// The SDL platform's frame end alone (the upload of surface 0 and its stretch into the
-// window, done by SDL's renderer), unpaced, at three window sizes: the game's own work is
-// the same at every size, only this part may grow with the window.
+// The ways a frame can reach the window: our own stretch into the window's surface (what
+// the program takes without a GPU), and SDL's OpenGL and software renderers.
+enum Way { kWindowSurface, kOpenGl, kSoftwareRenderer };
+
+std::unique_ptr<Platform> PlatformShowingBy(int way) {
+  if (way == kWindowSurface) return MakeSdlPlatform(SdlShow::WindowSurface);
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, way == kOpenGl ? "opengl" : "software");
+  return MakeSdlPlatform();
+}
+
+// The SDL platform's frame end alone, unpaced, at three window sizes and each way of
+// showing a frame: the game's own work is the same at every size, only this part may grow
+// with the window.
 void BM_SdlFrameEnd(benchmark::State& state) {
   if (!SdlCanStart(state)) return;
-  StartGameOn(MakeSdlPlatform());
+  auto owned = std::make_unique<Watched>(PlatformShowingBy(int(state.range(1))));
+  Watched& watched = *owned;
+  StartGameOn(std::move(owned));
   const int w = int(state.range(0)), h = w * 5 / 8;
   SETSCREEN(w, h, 0);
   LIMITFPS(0, 0);
@@ -166,14 +173,23 @@ void BM_SdlFrameEnd(benchmark::State& state) {
   CREATESCREEN(VirtualScreen, 0, 640, 400);
   USESCREEN(VirtualScreen);
   DRAWSPRITE(SpriteBackground, 0, 0);
+  const long presented = watched.presented;
   for (auto _ : state) {
     USESCREEN(-1);
     STRETCHSPRITE(VirtualScreen, 0, 0, w, h);
     SHOWSCREEN();
+    watched.shown.clear();
+  }
+  if (watched.presented - presented != long(state.iterations())) {
+    state.SkipWithError("the loop did not show its frames");
   }
   headless::Start();  // shuts the SDL platform down
+  SDL_ResetHints();
 }
-BENCHMARK(BM_SdlFrameEnd)->Arg(640)->Arg(1152)->Arg(1728)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SdlFrameEnd)
+    ->ArgNames({"w", "way"})
+    ->ArgsProduct({{640, 1152, 1728}, {kWindowSurface, kOpenGl, kSoftwareRenderer}})
+    ->Unit(benchmark::kMicrosecond);
 
 constexpr int kPacedIntervals = 300;
 
@@ -239,6 +255,9 @@ void BM_SdlPacing(benchmark::State& state) {
   const Intervals shown = Measure(watched.shown, period);
   const Intervals woken = Measure(watched.woken, period);
   state.counters["intervals"] = double(watched.shown.size() - 1);
+  if (watched.shown.size() != size_t(kPacedIntervals + 1)) {
+    state.SkipWithError("the match frames were not shown");
+  }
   state.counters["mean_ms"] = shown.mean;
   state.counters["mean_off_pct"] = 100.0 * (shown.mean - period) / period;
   state.counters["p99_dev_ms"] = shown.p99;

@@ -49,8 +49,6 @@ constexpr double FontMain = 0;
 constexpr double Font8 = 1;
 constexpr double Font64 = 2;
 constexpr double AnimHero = 1;
-// The strip's frames 0 to 79: a player card asks for at most colour 7 · 10 + outfit 4 · 2 + 1.
-constexpr double AnimHeroFrames = 80;
 constexpr double SpriteBackground = 100;
 constexpr double SpritePlatform = 2;
 constexpr double VirtualScreen = 0;
@@ -116,5 +114,6 @@ extern double n, j, x, y, z;
 // Every global and array back to its value when the program starts (arrays unsized).
 void ResetGameData();
 
-// Step 9 of start-up: sizes every array and fills the name table, the title rows and the arena.
+// Part of start-up, once the media are loaded: sizes every array and fills the name table,
+// the title rows and the arena.
 void CreateGameData();

@@ -1,6 +1,7 @@
 #include "frame/data.h"
 #include "match/free_slot_search.h"
 #include "match/stages.h"
+#include "match/tiles.h"
 
 namespace {
 
@@ -10,13 +11,23 @@ struct StartPosition {
 // Two players on the upper ledges, two on the floor, each facing the middle.
 constexpr StartPosition kStart[4] = {{64, 64, 1}, {544, 64, 0}, {64, 320, 1}, {544, 320, 0}};
 
-bool SolidUnder(double px, double py) {
-  return Arena(0, INT(px * 0.03125), INT(py * 0.03125)) == 1;
+bool BoxOnSolidTile(const TYPEpebble& peb) {
+  return SolidAt(peb.X, peb.Y) || SolidAt(peb.X + 15, peb.Y) || SolidAt(peb.X, peb.Y + 15) ||
+         SolidAt(peb.X + 15, peb.Y + 15);
 }
 
-bool BoxOnSolidTile(const TYPEpebble& peb) {
-  return SolidUnder(peb.X, peb.Y) || SolidUnder(peb.X + 15, peb.Y) ||
-         SolidUnder(peb.X, peb.Y + 15) || SolidUnder(peb.X + 15, peb.Y + 15);
+// Whether a player starting to fall at its start position with a carried upward speed
+// would rise into the top border row. From the upper ledges a speed of -9 or less does (a
+// jump taken in the last six frames of a match): its box enters the wall, and from -12 on
+// its landing test meets the border, snaps it above the arena and the wall tests read row -1.
+bool RisesIntoTopBorder(const TYPEplyr& pl) {
+  double top = pl.Y;
+  // As the falling branch moves it: the speed counts up first, then the player moves by it.
+  for (double speed = pl.YSpeed + 1; speed < 0; speed = speed + 1) {
+    top = top + speed;
+    if (TileOf(top) < 1) return true;
+  }
+  return false;
 }
 
 // The first candidate (0, 0) always lies on the border, so every pebble draws at least once.
@@ -61,9 +72,9 @@ void MatchSetUp() {
     pl.Speed = 5;
     pl.Pebbles = 20;
     if (pl.State == PlyrJoined) pl.State = PlyrFalling;
-    // A jump in the last frames of the previous match would carry its player up through
-    // the top border; a downward speed and the hit immunity still carry over.
-    if (pl.YSpeed < 0) pl.YSpeed = 0;
+    // Speed and hit immunity carry over from the previous match, a rise included; only a
+    // rise that would leave the arena is stopped here.
+    if (RisesIntoTopBorder(pl)) pl.YSpeed = 0;
   }
 
   for (PebC = 0; PebC < 20; PebC = PebC + 1) SpawnPebble(PebC);

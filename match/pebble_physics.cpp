@@ -1,11 +1,8 @@
 #include "frame/data.h"
 #include "match/stages.h"
+#include "match/tiles.h"
 
 namespace {
-
-double TileOf(double v) { return INT(v * 0.03125); }
-
-bool Solid(double col, double row) { return Arena(0, col, row) == 1; }
 
 // Rising part: half gravity, and a bump under a ceiling stops the climb.
 void RiseAndBump(TYPEpebble& peb) {

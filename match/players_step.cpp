@@ -1,13 +1,9 @@
 #include "frame/data.h"
 #include "match/free_slot_search.h"
 #include "match/stages.h"
+#include "match/tiles.h"
 
 namespace {
-
-// A coordinate's tile column or row.
-double TileOf(double v) { return INT(v * 0.03125); }
-
-bool Solid(double col, double row) { return Arena(0, col, row) == 1; }
 
 void LeftWallTest(TYPEplyr& pl) {
   x = TileOf(pl.X);
@@ -27,7 +23,7 @@ void FloorTest(TYPEplyr& pl) {
   x = TileOf(pl.X);
   z = TileOf(pl.X + 31);
   y = TileOf(pl.Y + 32);
-  if (Arena(0, x, y) == 0 && Arena(0, z, y) == 0) pl.State = PlyrFalling;
+  if (Empty(x, y) && Empty(z, y)) pl.State = PlyrFalling;
 }
 
 void CeilingTest(TYPEplyr& pl) {

@@ -57,8 +57,8 @@ inline bool Clip(int pos, int size, int limit, int& from, int& to) {
 }
 
 // A source that is also the destination is copied first, so reads see the old picture.
-const Surface& Stable(const Surface& src, const Surface& dst) {
-  if (&src != &dst) return src;
+const Surface& Stable(const Surface& src, const PixelRows& dst) {
+  if (src.pixels.data() != dst.pixels) return src;
   static Surface copy;
   copy.width = src.width, copy.height = src.height;
   copy.pixels.assign(src.pixels.begin(), src.pixels.end());
@@ -95,14 +95,14 @@ void Image::FindSpans() {
   rowStart[size_t(pic.height)] = uint32_t(spans.size());
 }
 
-void FillRect(Surface& dst, int x, int y, int w, int h, uint32_t colour) {
+void FillRect(PixelRows dst, int x, int y, int w, int h, uint32_t colour) {
   int x0, x1, y0, y1;
   if (!Clip(x, w, dst.width, x0, x1) || !Clip(y, h, dst.height, y0, y1)) return;
-  uint32_t* base = dst.pixels.data();
-  for (int row = y0; row < y1; ++row) {
-    uint32_t* d = base + size_t(row) * size_t(dst.width);
-    std::fill(d + x0, d + x1, colour);
-  }
+  for (int row = y0; row < y1; ++row) std::fill(dst.Row(row) + x0, dst.Row(row) + x1, colour);
+}
+
+void FillRect(Surface& dst, int x, int y, int w, int h, uint32_t colour) {
+  FillRect(RowsOf(dst), x, y, w, h, colour);
 }
 
 void DrawImage(Surface& dst, const Image& img, int x, int y) {
@@ -111,7 +111,7 @@ void DrawImage(Surface& dst, const Image& img, int x, int y) {
     return;
   const int sx0 = x0 - x, sx1 = x1 - x;
   if (img.live || img.rowStart.empty()) {
-    const Surface& src = Stable(img.pic, dst);
+    const Surface& src = Stable(img.pic, RowsOf(dst));
     for (int row = y0; row < y1; ++row) {
       const uint32_t* s = &src.pixels[size_t(row - y) * size_t(src.width) + size_t(sx0)];
       BlendRow(&dst.pixels[size_t(row) * size_t(dst.width) + size_t(x0)], s, x1 - x0);
@@ -138,9 +138,11 @@ void DrawImage(Surface& dst, const Image& img, int x, int y) {
 namespace {
 
 // With `rows`, the loaded picture that src is: its rows without a visible pixel are skipped.
-void StretchNearest(Surface& dst, const Surface& src, int sx, int sy, int sw, int sh, int dx,
-                    int dy, int dw, int dh, int x0, int x1, int y0, int y1,
-                    const Image* rows = nullptr) {
+// With `opaque`, every pixel of the source rectangle is known to be opaque: pixels are copied,
+// and a row that samples the same source row as the one above is copied from it.
+void StretchNearest(const PixelRows& dst, const Surface& src, int sx, int sy, int sw, int sh,
+                    int dx, int dy, int dw, int dh, int x0, int x1, int y0, int y1,
+                    const Image* rows = nullptr, bool opaque = false) {
   static std::vector<int> columns;
   columns.resize(size_t(x1 - x0));
   for (int i = x0; i < x1; ++i) {
@@ -149,12 +151,22 @@ void StretchNearest(Surface& dst, const Surface& src, int sx, int sy, int sw, in
   }
   const int* col = columns.data();
   const int n = x1 - x0;
+  int lastRow = -1;
   for (int row = y0; row < y1; ++row) {
     int64_t v = row - int64_t(dy);
     int srow = sy + int((2 * v + 1) * sh / (2 * int64_t(dh)));
     if (rows && rows->rowStart[size_t(srow)] == rows->rowStart[size_t(srow) + 1]) continue;
     const uint32_t* s = &src.pixels[size_t(srow) * size_t(src.width)];
-    uint32_t* d = &dst.pixels[size_t(row) * size_t(dst.width) + size_t(x0)];
+    uint32_t* d = dst.Row(row) + x0;
+    if (opaque) {
+      if (srow == lastRow) {
+        std::memcpy(d, dst.Row(row - 1) + x0, size_t(n) * sizeof(uint32_t));
+      } else {
+        for (int i = 0; i < n; ++i) d[i] = s[col[i]];
+      }
+      lastRow = srow;
+      continue;
+    }
     for (int i = 0; i < n; ++i) {
       uint32_t p = s[col[i]];
       uint32_t a = p >> 24;
@@ -176,15 +188,15 @@ inline void LinearPos(int64_t u, int s0, int sn, int dn, int& p0, int& p1, uint3
   frac = uint32_t(f & 255);
 }
 
-void StretchLinear(Surface& dst, const Surface& src, int sx, int sy, int sw, int sh, int dx, int dy,
-                   int dw, int dh, int x0, int x1, int y0, int y1) {
+void StretchLinear(const PixelRows& dst, const Surface& src, int sx, int sy, int sw, int sh, int dx,
+                   int dy, int dw, int dh, int x0, int x1, int y0, int y1) {
   for (int row = y0; row < y1; ++row) {
     int r0, r1;
     uint32_t fy;
     LinearPos(row - int64_t(dy), sy, sh, dh, r0, r1, fy);
     const uint32_t* s0 = &src.pixels[size_t(r0) * size_t(src.width)];
     const uint32_t* s1 = &src.pixels[size_t(r1) * size_t(src.width)];
-    uint32_t* d = &dst.pixels[size_t(row) * size_t(dst.width)];
+    uint32_t* d = dst.Row(row);
     for (int i = x0; i < x1; ++i) {
       int c0, c1;
       uint32_t fx;
@@ -212,11 +224,18 @@ void StretchLinear(Surface& dst, const Surface& src, int sx, int sy, int sw, int
 
 }  // namespace
 
-void StretchSurface(Surface& dst, const Surface& srcIn, int sx, int sy, int sw, int sh, int dx,
+namespace {
+
+bool SourceInside(const Surface& src, int sx, int sy, int sw, int sh) {
+  return sw > 0 && sh > 0 && sx >= 0 && sy >= 0 && int64_t(sx) + sw <= src.width &&
+         int64_t(sy) + sh <= src.height;
+}
+
+}  // namespace
+
+void StretchSurface(PixelRows dst, const Surface& srcIn, int sx, int sy, int sw, int sh, int dx,
                     int dy, int dw, int dh, bool smooth) {
-  if (sw <= 0 || sh <= 0 || sx < 0 || sy < 0 || int64_t(sx) + sw > srcIn.width ||
-      int64_t(sy) + sh > srcIn.height)
-    return;
+  if (!SourceInside(srcIn, sx, sy, sw, sh)) return;
   int x0, x1, y0, y1;
   if (!Clip(dx, dw, dst.width, x0, x1) || !Clip(dy, dh, dst.height, y0, y1)) return;
   const Surface& src = Stable(srcIn, dst);
@@ -227,6 +246,31 @@ void StretchSurface(Surface& dst, const Surface& srcIn, int sx, int sy, int sw, 
   }
 }
 
+void StretchSurface(Surface& dst, const Surface& src, int sx, int sy, int sw, int sh, int dx,
+                    int dy, int dw, int dh, bool smooth) {
+  StretchSurface(RowsOf(dst), src, sx, sy, sw, sh, dx, dy, dw, dh, smooth);
+}
+
+void StretchOpaque(PixelRows dst, const Surface& srcIn, int sx, int sy, int sw, int sh, int dx,
+                   int dy, int dw, int dh) {
+  if (!SourceInside(srcIn, sx, sy, sw, sh)) return;
+  int x0, x1, y0, y1;
+  if (!Clip(dx, dw, dst.width, x0, x1) || !Clip(dy, dh, dst.height, y0, y1)) return;
+  const Surface& src = Stable(srcIn, dst);
+  StretchNearest(dst, src, sx, sy, sw, sh, dx, dy, dw, dh, x0, x1, y0, y1, nullptr, true);
+}
+
+bool Opaque(const Surface& src, int sx, int sy, int sw, int sh) {
+  if (!SourceInside(src, sx, sy, sw, sh)) return false;
+  for (int row = sy; row < sy + sh; ++row) {
+    const uint32_t* s = &src.pixels[size_t(row) * size_t(src.width) + size_t(sx)];
+    uint32_t all = 0xFFFFFFFFu;
+    for (int i = 0; i < sw; ++i) all &= s[i];
+    if (all >> 24 != 255) return false;
+  }
+  return true;
+}
+
 void StretchImage(Surface& dst, const Image& img, int dx, int dy, int dw, int dh, bool smooth) {
   const Surface& src = img.pic;
   if (smooth || img.live || img.rowStart.size() != size_t(src.height) + 1) {
@@ -235,5 +279,6 @@ void StretchImage(Surface& dst, const Image& img, int dx, int dy, int dw, int dh
   }
   int x0, x1, y0, y1;
   if (src.Empty() || !Clip(dx, dw, dst.width, x0, x1) || !Clip(dy, dh, dst.height, y0, y1)) return;
-  StretchNearest(dst, src, 0, 0, src.width, src.height, dx, dy, dw, dh, x0, x1, y0, y1, &img);
+  StretchNearest(RowsOf(dst), src, 0, 0, src.width, src.height, dx, dy, dw, dh, x0, x1, y0, y1,
+                 &img);
 }

@@ -28,16 +28,37 @@ struct Image {
   void FindSpans();
 };
 
+// Rows of 32-bit pixels that something else may own (a window's pixels): `height` rows of
+// `width` pixels, each row `pitch` pixels after the one before.
+struct PixelRows {
+  uint32_t* pixels = nullptr;
+  int width = 0, height = 0;
+  size_t pitch = 0;
+  uint32_t* Row(int y) const { return pixels + size_t(y) * pitch; }
+};
+inline PixelRows RowsOf(Surface& s) {
+  return {s.pixels.data(), s.width, s.height, size_t(s.width)};
+}
+
 // One pixel over another, source-over.
 uint32_t BlendPixel(uint32_t dst, uint32_t src);
 
 void FillRect(Surface& dst, int x, int y, int w, int h, uint32_t colour);
+void FillRect(PixelRows dst, int x, int y, int w, int h, uint32_t colour);
 // The whole image with its top-left corner at (x, y).
 void DrawImage(Surface& dst, const Image& src, int x, int y);
 // The rectangle (sx, sy, sw, sh) of src scaled into (dx, dy, dw, dh): nearest-neighbour, or
 // linear when smooth is set. Clipping never shifts the picture.
 void StretchSurface(Surface& dst, const Surface& src, int sx, int sy, int sw, int sh, int dx,
                     int dy, int dw, int dh, bool smooth);
+void StretchSurface(PixelRows dst, const Surface& src, int sx, int sy, int sw, int sh, int dx,
+                    int dy, int dw, int dh, bool smooth);
+// True when every pixel of the rectangle (sx, sy, sw, sh) of src is opaque.
+bool Opaque(const Surface& src, int sx, int sy, int sw, int sh);
+// StretchSurface's nearest-neighbour stretch of a rectangle that Opaque holds for: the same
+// pixels, copied without blending.
+void StretchOpaque(PixelRows dst, const Surface& src, int sx, int sy, int sw, int sh, int dx,
+                   int dy, int dw, int dh);
 // The whole image scaled into (dx, dy, dw, dh), as StretchSurface draws it; a loaded picture
 // drawn nearest-neighbour skips its rows that have no visible pixel (the lower half of a
 // pebble's frame, for one).

@@ -18,6 +18,7 @@
 
 #include "frame/data.h"
 #include "frame/main.h"
+#include "frame/media.h"
 #include "runtime/headless/headless.h"
 #include "tests/support/fifo.h"
 #include "tests/support/pictures.h"
@@ -27,14 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every file start-up loads, in its order.
-const char* const kStartUpFiles[] = {
-    "font.png",       "font8.png",      "font64.png",       "hero.png",          "starburst.png",
-    "platform.png",   "BW UI LR.wav",   "BW UI UpDown.wav", "BW Countdown.wav",  "BW VO.wav",
-    "BW Jump1.wav",   "BW Jump2.wav",   "BW Jump3.wav",     "BW Jump4.wav",      "BW Pickup1.wav",
-    "BW Pickup2.wav", "BW Pickup3.wav", "BW Pickup4.wav",   "BW PebbleDrop.wav",
-};
-
 enum class Damage {
   kMissing,
   kEmpty,
@@ -42,11 +35,11 @@ enum class Damage {
   kRandom,
   kHuge,        // a valid sound, longer than any effect could be
   kShortStrip,  // a valid strip of 8 frames
-  kFifoBeside,  // a FIFO of this name beside Media/, where the resource-folder rule looks
+  kFifoBeside,  // a FIFO beside Media/, where the resource-folder rule looks
 };
 
 struct Case {
-  std::string file;  // empty: the whole Media folder is missing
+  std::string file;  // as start-up loads it; empty: the whole Media folder is missing
   Damage damage;
 };
 
@@ -59,7 +52,7 @@ std::string Name(const testing::TestParamInfo<Case>& info) {
   static const char* const kDamage[] = {"Missing", "Empty",      "Truncated", "Random",
                                         "Huge",    "ShortStrip", "FifoBeside"};
   std::string name = kDamage[int(info.param.damage)];
-  for (char c : info.param.file) {
+  for (char c : fs::path(info.param.file).filename().string()) {
     if (std::isalnum(static_cast<unsigned char>(c))) name += c;
   }
   return name;
@@ -67,14 +60,14 @@ std::string Name(const testing::TestParamInfo<Case>& info) {
 
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
-  for (const char* file : kStartUpFiles) {
+  for (const MediaFile& file : StartUpMedia) {
     for (Damage d : {Damage::kMissing, Damage::kEmpty, Damage::kTruncated, Damage::kRandom}) {
-      cases.push_back({file, d});
+      cases.push_back({file.path, d});
     }
   }
   cases.push_back({"", Damage::kMissing});
-  cases.push_back({"BW VO.wav", Damage::kHuge});
-  cases.push_back({"hero.png", Damage::kShortStrip});
+  cases.push_back({"Media/BW VO.wav", Damage::kHuge});
+  cases.push_back({"Media/hero.png", Damage::kShortStrip});
   cases.push_back({"font.png", Damage::kFifoBeside});
   return cases;
 }
@@ -115,7 +108,7 @@ void Spoil(const fs::path& file, Damage damage) {
     return;
   }
   if (damage == Damage::kFifoBeside) {
-    ASSERT_TRUE(testfifo::Make(file.parent_path().parent_path() / file.filename()));
+    ASSERT_TRUE(testfifo::Make(file));
     return;
   }
   std::ifstream in(file, std::ios::binary);
@@ -153,7 +146,7 @@ class BadMedia : public testing::TestWithParam<Case> {
     fs::create_directories(folder_);
     if (!GetParam().file.empty()) {
       fs::copy(fs::path(BRACKWEN_SOURCE_DIR) / "Media", folder_ / "Media");
-      Spoil(folder_ / "Media" / GetParam().file, GetParam().damage);
+      Spoil(folder_ / GetParam().file, GetParam().damage);
     }
     headless::Options options;
     options.workingFolder = folder_.string();
@@ -181,9 +174,9 @@ TEST_P(BadMedia, ReportsErrorThreeNamingTheFileAndPlaysAWholeCycle) {
   // where that is always the same, why.
   std::vector<std::string> expected;
   if (GetParam().file.empty()) {
-    for (const char* file : kStartUpFiles) expected.push_back(std::string("Media/") + file);
+    for (const MediaFile& file : StartUpMedia) expected.push_back(file.path);
   } else if (damage != Damage::kFifoBeside) {
-    expected.push_back("Media/" + GetParam().file);
+    expected.push_back(GetParam().file);
   }
   const auto& errors = headless::Errors();
   ASSERT_EQ(errors.size(), 1 + expected.size());

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "match/tiles.h"
 #include "tests/support/match_fixture.h"
 
 namespace {
@@ -9,13 +10,13 @@ using MatchSetUpTest = MatchTest;
 bool PebbleOnSolidTile(const TYPEpebble& peb) {
   for (double px : {peb.X, peb.X + 15}) {
     for (double py : {peb.Y, peb.Y + 15}) {
-      if (Arena(0, INT(px / 32), INT(py / 32)) == 1) return true;
+      if (SolidAt(px, py)) return true;
     }
   }
   return false;
 }
 
-TEST_F(MatchSetUpTest, PlacesAllFourSlotsAndKeepsOnlyDownwardSpeedAndImmunity) {
+TEST_F(MatchSetUpTest, PlacesAllFourSlotsAndCarriesSpeedAndImmunity) {
   Plyr[0].State = PlyrJoined;
   Plyr[0].YSpeed = -14;  // jumped in the last frame of the previous match
   Plyr[0].HitTime = 20;
@@ -113,21 +114,55 @@ TEST_F(MatchSetUpTest, EveryStartPositionLandsInTheEighthFrame) {
   }
 }
 
-// Unchecked, a carried jump would rise through the top border and read row -1.
-TEST_F(MatchSetUpTest, CarriedUpwardSpeedCannotCarryAPlayerOutOfTheArena) {
-  for (double carried : {-12.0, -13.0, -14.0}) {
-    SCOPED_TRACE(carried);
-    Place(0, 64, 64, PlyrFalling).YSpeed = carried;
-    auto play = [] {
-      for (int f = 0; f < 20; ++f) PlayersStep();
-    };
-    EXPECT_THROW(play(), ArrayRangeError);
+// A rise carried from the previous match goes on in the new one, except one that would take
+// the player out of the arena: into the top border, and from -12 on through it to row -1.
+TEST_F(MatchSetUpTest, CarriedRiseGoesOnUnlessItWouldLeaveTheArena) {
+  struct Case {
+    int slot;
+    double carried;
+    bool stopped;
+    double speedAfterFrame1, yAfterFrame1;
+  };
+  const Case cases[] = {
+      {0, -14, true, 1, 65},     {0, -12, true, 1, 65},     {0, -11, true, 1, 65},
+      {0, -9, true, 1, 65},      {0, -8, false, -7, 57},    {0, -5, false, -4, 60},
+      {1, -13, true, 1, 65},     {1, -9, true, 1, 65},      {1, -8, false, -7, 57},
+      {1, -1, false, 0, 64},     {2, -5, false, -4, 316},   {2, -14, false, -13, 307},
+      {3, -14, false, -13, 307}, {3, -12, false, -11, 309}, {0, 6, false, 7, 71},
+      {3, 0, false, 1, 321},
+  };
+  const double landY[4] = {96, 96, 352, 352};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "slot " << c.slot << " carrying " << c.carried);
+    const double startX = c.slot % 2 == 0 ? 64 : 544;
+    const double startY = c.slot < 2 ? 64 : 320;
+    // Left as it is, the same start leaves the arena exactly when the set-up stops it.
+    Place(c.slot, startX, startY, PlyrFalling).YSpeed = c.carried;
+    bool left = false;
+    try {
+      for (int f = 0; f < 30; ++f) {
+        PlayersStep();
+        left = left || Plyr[c.slot].Y < 32;
+      }
+    } catch (const ArrayRangeError&) {
+      left = true;
+    }
+    EXPECT_EQ(left, c.stopped);
 
-    Place(0, 0, 0, PlyrJoined).YSpeed = carried;
+    Place(c.slot, 0, 0, PlyrJoined).YSpeed = c.carried;
     MatchSetUp();
-    for (int f = 0; f < 8; ++f) ASSERT_NO_THROW(PlayersStep());
-    EXPECT_EQ(Plyr[0].State, PlyrOnGround);
-    EXPECT_EQ(Plyr[0].Y, 96);
+    PlayersStep();
+    EXPECT_EQ(Plyr[c.slot].State, PlyrFalling);
+    EXPECT_EQ(Plyr[c.slot].YSpeed, c.speedAfterFrame1);
+    EXPECT_EQ(Plyr[c.slot].Y, c.yAfterFrame1);
+    for (int f = 2; f <= 60; ++f) {
+      ASSERT_NO_THROW(PlayersStep()) << "frame " << f;
+      ASSERT_GE(Plyr[c.slot].Y, 32) << "frame " << f;
+    }
+    EXPECT_EQ(Plyr[c.slot].State, PlyrOnGround);
+    EXPECT_EQ(Plyr[c.slot].X, startX);
+    EXPECT_EQ(Plyr[c.slot].Y, landY[c.slot]);
+    Plyr[c.slot].State = PlyrAbsent;
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "runtime/blit.h"
 #include "runtime/headless/headless.h"
+#include "runtime/window_picture.h"
 
 namespace headless {
 namespace {
@@ -249,15 +250,8 @@ const Surface& Window() {
   if (w.windowStale || w.window.width != w.windowWidth || w.window.height != w.windowHeight) {
     w.window.width = w.windowWidth;
     w.window.height = w.windowHeight;
-    w.window.pixels.assign(size_t(w.windowWidth) * size_t(w.windowHeight), 0xFF000000u);
-    for (const WindowDraw& d : w.shown) {
-      if (d.source) {
-        StretchSurface(w.window, *d.source, d.sx, d.sy, d.sw, d.sh, d.dx, d.dy, d.dw, d.dh,
-                       d.smooth);
-      } else {
-        FillRect(w.window, d.dx, d.dy, d.dw, d.dh, d.colour);
-      }
-    }
+    w.window.pixels.resize(size_t(w.windowWidth) * size_t(w.windowHeight));
+    ComposeWindow(RowsOf(w.window), w.shown);
     w.windowStale = false;
   }
   return w.window;

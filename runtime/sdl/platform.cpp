@@ -3,15 +3,23 @@
 #include "runtime/sdl/platform.h"
 
 #include <SDL.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <unordered_map>
 #include <vector>
+
+#include "runtime/window_picture.h"
 
 namespace {
 
@@ -47,6 +55,39 @@ void StopWatchingQuitSignals() {
   std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
   SDL_Quit();
   std::exit(1);
+}
+
+int64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Mesa reaches a GPU only through a DRM render node, NVIDIA's driver through its own device;
+// without either, OpenGL can only be a software rasterizer.
+bool GpuDeviceVisible() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("renderD", 0) == 0 && access(entry.path().c_str(), R_OK | W_OK) == 0) {
+      return true;
+    }
+  }
+  return access("/dev/nvidia0", R_OK | W_OK) == 0;
+}
+
+// The OpenGL renderer string of the context SDL's renderer made current, or "" without one.
+std::string GlRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strncmp(info.name, "opengl", 6) != 0 ||
+      !SDL_GL_GetCurrentContext()) {
+    return "";
+  }
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
 }
 
 // Where no desktop can be reached, SDL falls back to a video driver that shows nothing, and
@@ -85,7 +126,7 @@ struct CachedTexture {
 
 class SdlPlatform final : public Platform {
  public:
-  SdlPlatform() {
+  explicit SdlPlatform(SdlShow show) : show_(show) {
     // The platform watches SIGINT, SIGTERM and SIGHUP itself, so they end the program
     // through the same clean quit as Escape. It does so from the start, as SDL may already
     // write to standard error while it starts.
@@ -116,8 +157,7 @@ class SdlPlatform final : public Platform {
 
     audio_.Open();
 
-    frequency_ = double(SDL_GetPerformanceFrequency());
-    startCounter_ = SDL_GetPerformanceCounter();
+    startNs_ = MonotonicNs();
   }
 
   ~SdlPlatform() override { Shutdown(); }
@@ -137,9 +177,7 @@ class SdlPlatform final : public Platform {
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                std::max(1, width), std::max(1, height), flags);
     if (!window_) Fail("Cannot open the window");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) Fail("Cannot draw into the window");
+    ChooseHowFramesAreShown();
     // Keys are read as keys; text input would let an input method swallow them.
     SDL_StopTextInput();
     Present({});
@@ -155,37 +193,11 @@ class SdlPlatform final : public Platform {
   void ShowPointer(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
   void Present(const std::vector<WindowDraw>& draws) override {
-    if (!renderer_) return;
-    ++frame_;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    for (const WindowDraw& d : draws) {
-      SDL_Rect dst{d.dx, d.dy, d.dw, d.dh};
-      if (d.dw <= 0 || d.dh <= 0) continue;
-      if (!d.source) {
-        Uint8 a = Uint8(d.colour >> 24);
-        SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, Uint8(d.colour >> 16), Uint8(d.colour >> 8),
-                               Uint8(d.colour), a);
-        SDL_RenderFillRect(renderer_, &dst);
-        continue;
-      }
-      if (d.source->Empty() || d.sw <= 0 || d.sh <= 0) continue;
-      CachedTexture* t = TextureOf(*d.source);
-      if (!t) continue;
-      if (t->smooth != d.smooth) {
-        // The scale mode is the texture's, not the draw's: earlier draws of this frame must
-        // reach the screen before it changes.
-        SDL_RenderFlush(renderer_);
-        SDL_SetTextureScaleMode(t->texture, d.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        t->smooth = d.smooth;
-      }
-      SDL_Rect src{d.sx, d.sy, d.sw, d.sh};
-      SDL_RenderCopy(renderer_, t->texture, &src, &dst);
+    if (renderer_) {
+      PresentWithRenderer(draws);
+    } else if (window_) {
+      PresentInWindowSurface(draws);
     }
-    SDL_RenderPresent(renderer_);
-    DropUnusedTextures();
   }
 
   bool PumpEvents() override {
@@ -250,20 +262,16 @@ class SdlPlatform final : public Platform {
     return SDL_JoystickGetHat(j, 0) & (HatUp | HatRight | HatDown | HatLeft);
   }
 
-  double NowMs() override {
-    return double(SDL_GetPerformanceCounter() - startCounter_) * 1000.0 / frequency_;
-  }
+  double NowMs() override { return double(MonotonicNs() - startNs_) / 1e6; }
 
   void SleepUntilMs(double deadline) override {
-    // Sleep until close to the deadline, then spin the last stretch: a sleep may overshoot
-    // by a millisecond or more, a spin does not.
-    constexpr double kSpinMs = 2.0;
-    for (;;) {
-      double left = deadline - NowMs();
-      if (left <= kSpinMs) break;
-      SDL_Delay(Uint32(left - kSpinMs));
-    }
+    // An absolute deadline on the clock NowMs reads: an early wake-up (a signal) sleeps on to
+    // the same moment, and nothing spins.
     while (NowMs() < deadline) {
+      const int64_t at = startNs_ + int64_t(std::ceil(deadline * 1e6));
+      timespec until{time_t(at / 1000000000), long(at % 1000000000)};
+      const int error = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+      if (error != 0 && error != EINTR) break;
     }
   }
 
@@ -283,6 +291,100 @@ class SdlPlatform final : public Platform {
   }
 
  private:
+  // Without a GPU, SDL's renderers draw with the CPU anyway (OpenGL on a software rasterizer,
+  // or SDL's software renderer), and cost several times what our own stretch into the
+  // window's surface costs, shown through a shared-memory image. A renderer the user names
+  // through SDL_RENDER_DRIVER is always used.
+  void ChooseHowFramesAreShown() {
+    const bool userRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    bool surface = show_ == SdlShow::WindowSurface || (!userRenderer && !GpuDeviceVisible());
+    if (!surface) {
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+      if (!renderer_ && userRenderer) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      }
+      if (!renderer_ && userRenderer) Fail("Cannot draw into the window");
+      if (!userRenderer && (!renderer_ || IsSoftwareRasterizer(GlRendererName(renderer_)))) {
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        surface = true;
+      }
+    }
+    if (!surface) return;
+    // Shown through an OpenGL texture, the surface would bring the software rasterizer back;
+    // SDL_FRAMEBUFFER_ACCELERATION set by the user still decides.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(window_)) Fail("Cannot draw into the window");
+  }
+
+  void PresentInWindowSurface(const std::vector<WindowDraw>& draws) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const SDL_PixelFormat& f = *surface->format;
+    if (f.BytesPerPixel == 4 && f.Rmask == 0xFF0000u && f.Gmask == 0xFF00u && f.Bmask == 0xFFu) {
+      PixelRows rows{static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
+                     size_t(surface->pitch) / 4};
+      ComposeWindow(rows, draws);
+    } else {
+      // A window of another pixel format is composed apart, then converted.
+      if (canvas_.width != surface->w || canvas_.height != surface->h) {
+        canvas_ = Surface(surface->w, surface->h);
+      }
+      ComposeWindow(RowsOf(canvas_), draws);
+      SDL_ConvertPixels(canvas_.width, canvas_.height, SDL_PIXELFORMAT_ARGB8888,
+                        canvas_.pixels.data(), canvas_.width * 4, f.format, surface->pixels,
+                        surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_);
+  }
+
+  void PresentWithRenderer(const std::vector<WindowDraw>& draws) {
+    ++frame_;
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    // The picture is opaque: it is copied, not blended, and only the edges it leaves (the
+    // shake's strips, a letterbox) are cleared.
+    const WindowRect cover = OpaqueCover(draws, width, height);
+    WindowRect strips[4];
+    SDL_Rect black[4];
+    const int n = Outside(cover, width, height, strips);
+    for (int i = 0; i < n; ++i) black[i] = {strips[i].x, strips[i].y, strips[i].w, strips[i].h};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRects(renderer_, black, n);
+    for (size_t i = 0; i < draws.size(); ++i) {
+      const WindowDraw& d = draws[i];
+      SDL_Rect dst{d.dx, d.dy, d.dw, d.dh};
+      if (d.dw <= 0 || d.dh <= 0) continue;
+      if (!d.source) {
+        Uint8 a = Uint8(d.colour >> 24);
+        SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, Uint8(d.colour >> 16), Uint8(d.colour >> 8),
+                               Uint8(d.colour), a);
+        SDL_RenderFillRect(renderer_, &dst);
+        continue;
+      }
+      if (d.source->Empty() || d.sw <= 0 || d.sh <= 0) continue;
+      CachedTexture* t = TextureOf(*d.source);
+      if (!t) continue;
+      if (t->smooth != d.smooth) {
+        // The scale mode is the texture's, not the draw's: earlier draws of this frame must
+        // reach the screen before it changes.
+        SDL_RenderFlush(renderer_);
+        SDL_SetTextureScaleMode(t->texture, d.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        t->smooth = d.smooth;
+      }
+      const bool opaque = i == 0 ? !cover.Empty() : Opaque(*d.source, d.sx, d.sy, d.sw, d.sh);
+      SDL_SetTextureBlendMode(t->texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_Rect src{d.sx, d.sy, d.sw, d.sh};
+      SDL_RenderCopy(renderer_, t->texture, &src, &dst);
+    }
+    SDL_RenderPresent(renderer_);
+    DropUnusedTextures();
+  }
+
   // A pad plugged in, or back in, takes the lowest number that a pad pulled out left free,
   // so a jiggled cable gives its player the pad back. With no number free it is not read,
   // not even when a number falls free later: that number waits for the pad that left it.
@@ -380,10 +482,22 @@ class SdlPlatform final : public Platform {
   std::array<bool, SDL_NUM_SCANCODES> snapshot_{};
   std::vector<SDL_Joystick*> pads_;
   SdlAudio audio_;
-  double frequency_ = 1;
-  Uint64 startCounter_ = 0;
+  SdlShow show_;
+  Surface canvas_;  // a window of another pixel format than ours is composed here first
+  int64_t startNs_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<Platform> MakeSdlPlatform() { return std::make_unique<SdlPlatform>(); }
+std::unique_ptr<Platform> MakeSdlPlatform(SdlShow show) {
+  return std::make_unique<SdlPlatform>(show);
+}
+
+bool IsSoftwareRasterizer(const std::string& glRenderer) {
+  std::string name = glRenderer;
+  for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software"}) {
+    if (name.find(soft) != std::string::npos) return true;
+  }
+  return false;
+}

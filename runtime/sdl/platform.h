@@ -16,7 +16,17 @@
 // stays silent), watches SIGINT, SIGTERM and SIGHUP, and ignores SIGPIPE. Ends the program
 // with a message and a non-zero status when SDL cannot start at all, or when no display is
 // found and SDL fell back to a video driver that nobody asked for and that shows nothing.
-std::unique_ptr<Platform> MakeSdlPlatform();
+//
+// Frames reach the screen through SDL's accelerated renderer where there is a GPU, or
+// through a renderer the user names in SDL_RENDER_DRIVER; otherwise (OpenGL would be a
+// software rasterizer) they are composed by our own drawing into the window's surface.
+// WindowSurface takes that way whatever the machine has.
+enum class SdlShow { Chosen, WindowSurface };
+std::unique_ptr<Platform> MakeSdlPlatform(SdlShow show = SdlShow::Chosen);
+
+// True for the OpenGL renderer string of a rasterizer that runs on the CPU (Mesa's
+// llvmpipe, softpipe and swrast, "Software Rasterizer").
+bool IsSoftwareRasterizer(const std::string& glRenderer);
 
 // The SDL scancode of a PC set-1 scan code (extended keys + 128); 0 (SDL_SCANCODE_UNKNOWN)
 // for a code that names no key.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/blit.h"
 #include "runtime/platform.h"
 #include "runtime/runtime.h"
 #include "runtime/sdl/platform.h"
@@ -134,6 +135,130 @@ TEST_F(SdlWindow, EveryFrameStartsBlackAndShowsThePictureAsItIsNow) {
   screen = Surface(2, 2, 0xFF0000FFu);
   platform_->Present({WindowDraw{&screen, 0, 0, 2, 2, 0, 0, 4, 4}});
   EXPECT_EQ(Pixel(3, 3), 0xFF0000FFu);
+}
+
+// A picture with a different colour in every pixel, so any shifted or repeated pixel shows.
+Surface Numbered(int w, int h) {
+  Surface s(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) s.At(x, y) = 0xFF000000u | uint32_t(y * 256 + x + 1);
+  }
+  return s;
+}
+
+// A frame over a whole-window frame, shaken by (3, -2): the strips it leaves are black, not
+// what the last frame showed there, and the picture is whole.
+TEST_F(SdlWindow, AShakenPictureLeavesBlackStrips) {
+  const Surface picture = Numbered(32, 20);
+  platform_->Present({WindowDraw{&picture, 0, 0, 32, 20, 0, 0, 64, 40}});
+  EXPECT_EQ(Pixel(63, 39), picture.At(31, 19));
+  platform_->Present({WindowDraw{&picture, 0, 0, 32, 20, 3, -2, 64, 40}});
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const uint32_t want = x < 3 || y >= 38 ? 0xFF000000u : picture.At((x - 3) / 2, (y + 2) / 2);
+      ASSERT_EQ(Pixel(x, y), want) << x << "," << y;
+    }
+  }
+}
+
+// Without a GPU the program shows its frames through the window's surface, composed by our
+// own drawing: the same pixels as the headless window, frame after frame.
+class SdlWindowSurface : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform_ = MakeSdlPlatform(SdlShow::WindowSurface);
+    platform_->OpenWindow(64, 40, false, "Brackwen");
+    window_ = OnlyWindow();
+    ASSERT_NE(window_, nullptr);
+  }
+  void TearDown() override { platform_.reset(); }
+
+  // The window surface as shown, against black plus a plain stretch of every drawing.
+  void ExpectShows(const std::vector<WindowDraw>& draws, const char* what) {
+    Surface want(64, 40, 0xFF000000u);
+    for (const WindowDraw& d : draws) {
+      if (d.source) {
+        StretchSurface(want, *d.source, d.sx, d.sy, d.sw, d.sh, d.dx, d.dy, d.dw, d.dh, d.smooth);
+      } else {
+        FillRect(want, d.dx, d.dy, d.dw, d.dh, d.colour);
+      }
+    }
+    SDL_Surface* shown = SDL_GetWindowSurface(window_);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->format->BytesPerPixel, 4);
+    for (int y = 0; y < 40; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(
+          static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch);
+      for (int x = 0; x < 64; ++x) {
+        ASSERT_EQ(row[x] | 0xFF000000u, want.At(x, y)) << what << " at " << x << "," << y;
+      }
+    }
+  }
+
+  std::unique_ptr<Platform> platform_;
+  SDL_Window* window_ = nullptr;
+};
+
+TEST_F(SdlWindowSurface, NoRendererIsMade) { EXPECT_EQ(SDL_GetRenderer(window_), nullptr); }
+
+TEST_F(SdlWindowSurface, FramesAreBlackPlusTheirDrawings) {
+  Surface picture = Numbered(32, 20);
+  Surface holed = Numbered(32, 20);
+  holed.At(5, 5) = 0x00FFFFFFu;
+  holed.At(6, 5) = 0x80FF0000u;
+  WindowDraw fill;
+  fill.dx = 50, fill.dy = 30, fill.dw = 20, fill.dh = 20, fill.colour = 0xFF102030u;
+  WindowDraw smooth{&picture, 0, 0, 32, 20, 0, 0, 64, 40};
+  smooth.smooth = true;
+  const WindowDraw whole{&picture, 0, 0, 32, 20, 0, 0, 64, 40};
+  ExpectShows({}, "the first frame");
+  platform_->Present({whole});
+  ExpectShows({whole}, "the whole window");
+  const WindowDraw shaken{&picture, 0, 0, 32, 20, -4, 3, 64, 40};
+  platform_->Present({shaken});
+  ExpectShows({shaken}, "a shaken picture");
+  const WindowDraw letterbox{&picture, 0, 0, 32, 20, 8, 5, 48, 30};
+  platform_->Present({letterbox, fill});
+  ExpectShows({letterbox, fill}, "a letterbox and a fill over it");
+  const WindowDraw withHoles{&holed, 0, 0, 32, 20, 0, 0, 64, 40};
+  platform_->Present({withHoles});
+  ExpectShows({withHoles}, "a picture with holes");
+  platform_->Present({smooth});
+  ExpectShows({smooth}, "linear sampling");
+  // The picture drawn into since the last frame is shown as it is now.
+  picture.At(0, 0) = 0xFFFFFFFFu;
+  platform_->Present({whole});
+  ExpectShows({whole}, "the picture as it is now");
+  platform_->Present({});
+  ExpectShows({}, "a frame with nothing drawn");
+  // After a resize the whole new window is drawn.
+  platform_->ResizeWindow(80, 50, false);
+  SDL_PumpEvents();
+  const WindowDraw bigger{&picture, 0, 0, 32, 20, 0, 0, 80, 50};
+  platform_->Present({bigger});
+  SDL_Surface* shown = SDL_GetWindowSurface(window_);
+  ASSERT_EQ(shown->w, 80);
+  const auto* last = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shown->pixels) +
+                                                       49 * shown->pitch);
+  EXPECT_EQ(last[79] | 0xFF000000u, picture.At(31, 19));
+}
+
+TEST(SdlRendererChoice, SoftwareRasterizersAreKnownByName) {
+  struct Case {
+    const char* name;
+    bool software;
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Mesa DRI swrast", true},
+      {"Software Rasterizer", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+      {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsSoftwareRasterizer(c.name), c.software) << c.name;
 }
 
 TEST_F(SdlWindow, SleepsUntilTheDeadline) {

@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "frame/data.h"
+#include "match/tiles.h"
 #include "runtime/array.h"
 
 namespace match_rules {
 
 inline bool Whole(double v) { return v == static_cast<double>(static_cast<long long>(v)); }
-
-inline bool SolidAt(double px, double py) { return Arena(0, INT(px / 32), INT(py / 32)) == 1; }
 
 // Boxes are at most one tile wide, so every tile a box touches lies under one of its corners.
 inline bool BoxOnTiles(double bx, double by, double size) {

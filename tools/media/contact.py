@@ -81,7 +81,8 @@ def sheet(pics):
             scene.alpha_composite(sw, (160 * p + 120, row))
     _text(scene, font, "-= BRACKWEN =-", 24, 24)
     _text(scene, font8, "Controls: WASD+VB, ~+OP, GAMEPADS", 368, 8)
-    _text(scene, font8, "Code: somebody  Art: the quick brown fox jumps", 8, 368)
+    _text(scene, font8, "Code, art and music: Brackwen team", 8, 368)
+    _text(scene, font8, "Voice: espeak-ng", 8, 376)
     _text(scene, font, "29.97s", 290, 40)
     _text(scene, font64, "STEADY", 220, 72)
     _text(scene, font64, "Quentin!!!", 150, 300)
@@ -92,4 +93,51 @@ def sheet(pics):
     _text(out, font64, "WINNER 3.0s", 660, 1370)
     _text(out, font8, "The quick brown fox jumps over the lazy dog. 0123456789 ~", 660, 1450)
     out.alpha_composite(tile.convert("RGBA").resize((128, 128), Image.NEAREST), (660, 1470))
+    # Letters that players could take for one another, side by side in every font.
+    _text(out, font8, "D0O S5 B8 G6 2Z 1Il  Controls: WASD+VB, ~+OP", 800, 1470)
+    _text(out, font, "D0O S5 B8 G6 2Z 1Il Dax", 800, 1484)
+    _text(out, font64, "READY Dax", 800, 1506)
+    _text(out, font64, "DO S5 B8 G6", 660, 1606)
     return out.convert("RGB")
+
+
+# The spectrograms show 90 dB under each sound's loudest partial: a partial folded back from
+# above half the sample rate would show as a line that falls while the tone rises.
+_RANGE_DB = 90.0
+_HEAT = np.array([(0, 0, 0), (40, 0, 110), (170, 0, 90), (240, 90, 0), (255, 220, 60), (255, 255, 255)])
+
+
+def spectrogram(x, width=250, height=256, rate=44100):
+    """A picture of mono samples x: time to the right, 0 to rate/2 upwards, linear."""
+    size, hop = 1024, 32
+    pad = np.concatenate([np.zeros(size // 2), x, np.zeros(size)])
+    frames = max(1, (len(pad) - size) // hop)
+    idx = np.arange(size)[None, :] + hop * np.arange(frames)[:, None]
+    mag = np.abs(np.fft.rfft(pad[idx] * np.hanning(size), axis=1))
+    db = 20 * np.log10(np.maximum(mag, 1e-12) / max(mag.max(), 1e-12))
+    level = np.clip(1.0 + db / _RANGE_DB, 0.0, 1.0)
+    cols = np.minimum((np.arange(width) * frames) // width, frames - 1)
+    rows = np.minimum(((height - 1 - np.arange(height)) * (size // 2 + 1)) // height, size // 2)
+    grid = level[cols][:, rows].T * (len(_HEAT) - 1)
+    lo = np.floor(grid).astype(int).clip(0, len(_HEAT) - 2)
+    rgb = _HEAT[lo] + (_HEAT[lo + 1] - _HEAT[lo]) * (grid - lo)[..., None]
+    return Image.fromarray(rgb.astype(np.uint8), "RGB")
+
+
+def sound_panel(sounds, font8):
+    """sounds: (name, mono samples) pairs; a grid of their spectrograms with their names."""
+    per_row, cell_w, cell_h = 5, 262, 272
+    rows = (len(sounds) + per_row - 1) // per_row
+    panel = Image.new("RGBA", (per_row * cell_w, rows * cell_h), (90, 90, 96, 255))
+    for i, (name, x) in enumerate(sounds):
+        cx, cy = (i % per_row) * cell_w, (i // per_row) * cell_h
+        panel.paste(spectrogram(x), (cx + 4, cy + 14))
+        _text(panel, font8, f"{name}  {len(x) / 44100:.2f}s", cx + 4, cy + 3)
+    return panel
+
+
+def stack(top, bottom):
+    out = Image.new("RGB", (max(top.width, bottom.width), top.height + bottom.height), (90, 90, 96))
+    out.paste(top, (0, 0))
+    out.paste(bottom.convert("RGB"), (0, top.height))
+    return out

@@ -37,20 +37,30 @@ def pictures():
     }
     for name, img in pics.items():
         save_png(img, name)
+    return pics
+
+
+def contact_sheet(pics):
+    """The pictures, and under them the spectrograms of the sound effects in Media/."""
+    from synth import read_wav
+
+    effects = sorted(f for f in os.listdir(MEDIA) if f.endswith(".wav"))
+    panel = contact.sound_panel([(f, read_wav(os.path.join(MEDIA, f))[0]) for f in effects],
+                                pics["font8.png"])
     os.makedirs(OUT, exist_ok=True)
-    contact.sheet(pics).save(os.path.join(OUT, "contact.png"))
+    contact.stack(contact.sheet(pics), panel).save(os.path.join(OUT, "contact.png"))
 
 
 def main():
     os.makedirs(MEDIA, exist_ok=True)
-    pictures()
-    if "--pictures-only" in sys.argv:
-        return
-    import sounds
-    import music
+    pics = pictures()
+    if "--pictures-only" not in sys.argv:
+        import sounds
+        import music
 
-    sounds.make_all(MEDIA)
-    music.make_all(MEDIA, OUT)
+        sounds.make_all(MEDIA)
+        music.make_all(MEDIA, OUT)
+    contact_sheet(pics)
 
 
 if __name__ == "__main__":

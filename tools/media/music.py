@@ -8,6 +8,7 @@ padding in the file's header, which the decoder uses to play the loop
 sample-exact.
 """
 
+import functools
 import os
 import subprocess
 
@@ -36,6 +37,8 @@ class Track:
         np.add.at(self.buf[:, 1], idx, x * right * 0.5)
 
 
+# Many notes repeat exactly (riffs, arpeggios), and each is a sum of many partials.
+@functools.lru_cache(maxsize=None)
 def note(kind, midi_note, seconds, decay=6.0, duty=0.5, vibrato=0.0):
     n = int(seconds * RATE)
     f = s.midi(midi_note)
@@ -44,9 +47,9 @@ def note(kind, midi_note, seconds, decay=6.0, duty=0.5, vibrato=0.0):
         f = f * (1 + vibrato * np.sin(2 * np.pi * 5.5 * t) * np.clip(t * 4 - 0.4, 0, 1))
     ph = s.phase(f, n)
     if kind == "square":
-        x = s.square(ph, duty)
+        x = s.square(ph, f, duty)
     elif kind == "triangle":
-        x = s.triangle(ph)
+        x = s.triangle(ph, f)
     else:
         x = s.sine(ph)
     e = s.env_ad(n, 0.004, decay)
@@ -212,9 +215,8 @@ def _encode(wav, mp3):
     )
 
 
-def _finish(x, peak=0.7):
-    m = np.max(np.abs(x))
-    return x * (peak / m)
+def _finish(x):
+    return s.set_level(x, s.MUSIC_LEVEL)
 
 
 def make_all(media, workdir):

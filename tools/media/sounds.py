@@ -1,4 +1,5 @@
-"""The thirteen sound effects: short, faded at both ends, normalised, 16-bit mono 44100 Hz."""
+"""The thirteen sound effects: short, faded at both ends, set to their place in the mix,
+16-bit mono 44100 Hz."""
 
 import os
 import subprocess
@@ -13,8 +14,8 @@ from synth import RATE
 def ui_lr():
     """A short, bright tick for changing a value."""
     n = int(0.06 * RATE)
-    ph = s.phase(np.linspace(1320, 1480, n), n)
-    x = s.square(ph, 0.25) * s.env_ad(n, 0.002, 45)
+    f = np.linspace(1320, 1480, n)
+    x = s.square(s.phase(f, n), f, 0.25) * s.env_ad(n, 0.002, 45)
     return s.lowpass(x, 6000)
 
 
@@ -23,7 +24,7 @@ def ui_updown():
     out = []
     for f in (660, 880):
         n = int(0.045 * RATE)
-        x = s.square(s.phase(f, n), 0.5) * s.env_ad(n, 0.002, 30)
+        x = s.square(s.phase(f, n), f, 0.5) * s.env_ad(n, 0.002, 30)
         out.append(s.fade(x, 0.002, 0.006))
     return s.lowpass(np.concatenate(out), 5000)
 
@@ -32,7 +33,7 @@ def countdown():
     """A bell-like blip: the countdown's beats and the judgement's tally."""
     n = int(0.22 * RATE)
     ph = s.phase(988, n)
-    x = s.sine(ph) + 0.45 * s.sine(ph * 2.0) + 0.2 * s.square(ph, 0.5)
+    x = s.sine(ph) + 0.45 * s.sine(ph * 2.0) + 0.2 * s.square(ph, 988, 0.5)
     return s.lowpass(x * s.env_ad(n, 0.002, 18), 7000)
 
 
@@ -46,14 +47,14 @@ PLAYER_VOICES = [
 ]
 
 
-def _wave(kind, ph):
+def _wave(kind, ph, freq):
     if kind == "square":
-        return s.square(ph, 0.5)
+        return s.square(ph, freq, 0.5)
     if kind == "triangle":
-        return s.triangle(ph) * 1.2
+        return s.triangle(ph, freq) * 1.2
     if kind == "pulse":
-        return s.square(ph, 0.125)
-    return s.saw(ph) * 0.8
+        return s.square(ph, freq, 0.125)
+    return s.saw(ph, freq) * 0.8
 
 
 def jump(k):
@@ -61,7 +62,7 @@ def jump(k):
     base, kind = PLAYER_VOICES[k]
     n = int(0.18 * RATE)
     f = base * 2.0 ** (np.linspace(0, 1.0, n) ** 0.6 * 1.0)
-    x = _wave(kind, s.phase(f, n)) * s.env_ad(n, 0.003, 14)
+    x = _wave(kind, s.phase(f, n), f) * s.env_ad(n, 0.003, 14)
     return s.lowpass(x, 5000)
 
 
@@ -71,8 +72,8 @@ def pickup(k):
     parts = []
     for i, semis in enumerate((7, 12, 19)):
         n = int((0.05 if i < 2 else 0.14) * RATE)
-        ph = s.phase(base * 2.0 ** (semis / 12.0) * 1.5, n)
-        x = _wave(kind, ph) * s.env_ad(n, 0.002, 10 if i < 2 else 22)
+        f = base * 2.0 ** (semis / 12.0) * 1.5
+        x = _wave(kind, s.phase(f, n), f) * s.env_ad(n, 0.002, 10 if i < 2 else 22)
         parts.append(s.fade(x, 0.002, 0.004))
     return s.lowpass(np.concatenate(parts), 6500)
 
@@ -82,10 +83,10 @@ def pebble_drop():
     n = int(0.28 * RATE)
     t = np.arange(n) / RATE
     f = 90 + 520 * np.exp(-t * 40)
-    knock = s.triangle(s.phase(f, n)) * s.env_ad(n, 0.0005, 16)
+    knock = s.triangle(s.phase(f, n), f) * s.env_ad(n, 0.0005, 16)
     body = s.sine(s.phase(70 + 60 * np.exp(-t * 25), n)) * s.env_ad(n, 0.001, 11)
     crack = s.lowpass(s.noise(n, 30), 5000) * s.env_ad(n, 0.0003, 60)
-    return np.tanh((knock + 0.8 * body + 1.2 * crack) * 1.8)
+    return s.oversampled((knock + 0.8 * body + 1.2 * crack) * 1.8, np.tanh)
 
 
 def voice_over(workdir):
@@ -111,11 +112,31 @@ def voice_over(workdir):
     mix[600 : 600 + len(takes[1])] += 0.8 * takes[1]
     mix = s.normalise(mix, 1.0)
     # Drive and squash for a shout; a short slap-back adds size.
-    mix = np.tanh(mix * 4.0) / np.tanh(4.0)
+    mix = s.oversampled(mix * 4.0, np.tanh) / np.tanh(4.0)
     slap = np.zeros(n + 3000)
     slap[:n] += mix
     slap[3000:] += 0.3 * mix
     return slap
+
+
+# The mix: each effect's RMS over its sounding part, in dBFS; the music sits at
+# s.MUSIC_LEVEL. The game plays every effect at the full volume of its slot and never turns
+# one down, so these levels are the whole mix. They leave headroom for the loudest moment
+# the game can make: all four players jumping at once while each of them picks up a pebble
+# and one of them is hit on four frames running, which fills all four voices of every pickup
+# and of the hit, over the loudest bars of the match music. Pickups stack sixteen voices
+# there, so they sit a little under the music; the hit and the tally's blip, a little above.
+LEVELS = {
+    "UI LR": s.MUSIC_LEVEL,
+    "UI UpDown": s.MUSIC_LEVEL,
+    "Countdown": s.MUSIC_LEVEL + 3.0,
+    "Jump": s.MUSIC_LEVEL,
+    "Pickup": s.MUSIC_LEVEL - 5.0,
+    "PebbleDrop": s.MUSIC_LEVEL + 2.0,
+    # The title screen starts the voice-over on all four of its voices at once: the four
+    # together come out 12 dB louder, a shout 3 dB over the title music.
+    "VO": s.MUSIC_LEVEL - 9.0,
+}
 
 
 def make_all(media):
@@ -131,7 +152,5 @@ def make_all(media):
     with tempfile.TemporaryDirectory() as tmp:
         items["BW VO.wav"] = voice_over(tmp)
     for name, x in items.items():
-        # The title screen starts the voice-over on all four of its voices at once, over the
-        # title music: at 0.16 each, the four together with the music stay below full scale.
-        peak = 0.16 if name == "BW VO.wav" else 0.89
-        s.write_wav(os.path.join(media, name), s.normalise(s.fade(x, 0.003, 0.015), peak))
+        level = LEVELS[name.removeprefix("BW ").removesuffix(".wav").rstrip("1234")]
+        s.write_wav(os.path.join(media, name), s.set_level(s.fade(x, 0.003, 0.015), level))
