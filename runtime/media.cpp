@@ -25,9 +25,7 @@ void LOADSPRITE(const std::string& path, double id) {
 void LOADANIM(const std::string& path, double id, double frameWidth, double frameHeight,
               double framesDrawn) {
   rt::Anim anim;
-  anim.frameWidth = INT(frameWidth);
-  anim.frameHeight = INT(frameHeight);
-  const int fw = anim.frameWidth, fh = anim.frameHeight;
+  const int fw = INT(frameWidth), fh = INT(frameHeight);
   Surface sheet;
   std::string why;
   if (!LoadPng(path, sheet, why)) {

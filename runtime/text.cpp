@@ -1,6 +1,6 @@
+// Fonts and text: LOADFONT, SETFONT, PRINT and LEN.
 #include <algorithm>
 
-// Fonts and text: LOADFONT, SETFONT, PRINT and LEN.
 #include "runtime/media_file.h"
 #include "runtime/png_load.h"
 #include "runtime/runtime.h"
