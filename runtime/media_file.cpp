@@ -1,3 +1,6 @@
+// Opening and reading media files: regular files only, opened without blocking, with a size
+// checked before any byte is read and the reason whenever a file is refused.
+
 #include "runtime/media_file.h"
 
 #include <fcntl.h>
