@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/present.h"
 #include "runtime/headless/headless.h"
 #include "runtime/runtime.h"
 
@@ -129,14 +130,14 @@ void Ours(benchmark::State& state) {
     }
     for (int i = 0; i < 4; ++i) {
       const Pos p = cards[size_t(i)];
-      DRAWRECT(p.x - 2, p.y + 2, 32, 32, 0x303030);
-      DRAWRECT(p.x - 1, p.y + 1, 32, 32, 0x707070);
+      DRAWRECT(p.x - 2, p.y + 2, 32, 32, ShadowDark);
+      DRAWRECT(p.x - 1, p.y + 1, 32, 32, ShadowLight);
       DRAWANIM(1, i * 10 + 4, p.x, p.y);
       DRAWANIM(1, i * 10 + 5, p.x, p.y);
     }
     for (const Pos& p : pebbles) {
-      DRAWRECT(p.x - 2, p.y + 2, 16, 16, 0x303030);
-      DRAWRECT(p.x - 1, p.y + 1, 16, 16, 0x707070);
+      DRAWRECT(p.x - 2, p.y + 2, 16, 16, ShadowDark);
+      DRAWRECT(p.x - 1, p.y + 1, 16, 16, ShadowLight);
       STRETCHANIM(1, 62, p.x, p.y, 16, 32);
     }
     SETFONT(0, 1);

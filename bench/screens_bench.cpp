@@ -20,9 +20,9 @@
 #include "bench/alloc_count.h"
 #include "bench/bundle.h"
 #include "frame/data.h"
-#include "frame/input.h"
 #include "frame/main.h"
 #include "frame/present.h"
+#include "frame/read_inputs.h"
 #include "match/match.h"
 #include "match/stages.h"
 #include "runtime/headless/headless.h"
@@ -179,10 +179,10 @@ void SetTitleControls(bool fire, bool up) {
     headless::SetPadButton(pad, 0, fire);
     headless::SetPadAxis(pad, 1, up ? -1 : 0);
   }
-  headless::SetKey(24, fire);  // O
-  headless::SetKey(47, fire);  // V
-  headless::SetKey(200, up);   // cursor up
-  headless::SetKey(17, up);    // W
+  for (const KeySet& keys : {ArrowKeySet, WasdKeySet}) {
+    headless::SetKey(keys.Fire1, fire);
+    headless::SetKey(keys.Up, up);
+  }
 }
 
 void BM_TitleVisit(benchmark::State& state) {
@@ -394,10 +394,7 @@ BENCHMARK(BM_JudgementFrame)->Unit(benchmark::kMicrosecond);
 // Two pads and both key sets: everyone walks one way and the other, jumps and throws on
 // their own rhythm, so pebbles fly, hit, scatter and are picked up all match long.
 void ScriptInputs(long frame) {
-  struct Keys {
-    int left, right, fire1, fire2;
-  };
-  const Keys keys[2] = {{203, 205, 24, 25}, {30, 32, 47, 48}};
+  const KeySet keySets[2] = {ArrowKeySet, WasdKeySet};
   for (int s = 0; s < 4; ++s) {
     const bool right = (frame / 20 + s) % 2 == 0;
     const bool fire1 = (frame + s) % 17 == 0, fire2 = (frame + 3 * s) % 11 == 0;
@@ -406,11 +403,11 @@ void ScriptInputs(long frame) {
       headless::SetPadButton(s, 0, fire1);
       headless::SetPadButton(s, 1, fire2);
     } else {
-      const Keys& k = keys[s - 2];
-      headless::SetKey(k.left, !right);
-      headless::SetKey(k.right, right);
-      headless::SetKey(k.fire1, fire1);
-      headless::SetKey(k.fire2, fire2);
+      const KeySet& keys = keySets[s - 2];
+      headless::SetKey(keys.Left, !right);
+      headless::SetKey(keys.Right, right);
+      headless::SetKey(keys.Fire1, fire1);
+      headless::SetKey(keys.Fire2, fire2);
     }
   }
 }

@@ -20,34 +20,26 @@
 #include "bench/alloc_count.h"
 #include "bench/bundle.h"
 #include "frame/data.h"
-#include "frame/input.h"
 #include "frame/main.h"
+#include "frame/media.h"
 #include "frame/present.h"
+#include "frame/read_inputs.h"
 #include "match/stages.h"
 #include "runtime/headless/headless.h"
+#include "runtime/media_file.h"
 #include "runtime/platform.h"
 #include "runtime/runtime.h"
 #include "runtime/sdl/platform.h"
 
 namespace {
 
-std::string MediaPath(const char* file) {
-  return std::string(BRACKWEN_SOURCE_DIR "/Media/") + file;
-}
-
 // The six picture loads of start-up: three fonts, the animation strip, two sprites.
 void BM_LoadPictures(benchmark::State& state) {
-  headless::Start();
-  const std::string font = MediaPath("font.png"), font8 = MediaPath("font8.png"),
-                    font64 = MediaPath("font64.png"), hero = MediaPath("hero.png"),
-                    starburst = MediaPath("starburst.png"), platform = MediaPath("platform.png");
+  headless::Start({.workingFolder = BRACKWEN_SOURCE_DIR});
   for (auto _ : state) {
-    LOADFONT(font, FontMain);
-    LOADFONT(font8, Font8);
-    LOADFONT(font64, Font64);
-    LOADANIM(hero, AnimHero, 32, 32);
-    LOADSPRITE(starburst, SpriteBackground);
-    LOADSPRITE(platform, SpritePlatform);
+    for (const MediaFile& file : StartUpMedia) {
+      if (file.kind != MediaKind::Sound) LoadMediaFile(file);
+    }
   }
   if (!headless::Errors().empty()) state.SkipWithError("a picture did not load");
 }
@@ -57,21 +49,26 @@ BENCHMARK(BM_LoadPictures)->Unit(benchmark::kMillisecond);
 // audio device (no sound card needed; the work is the same as on a real one).
 void BM_LoadSounds(benchmark::State& state) {
   SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
-  const char* const files[] = {
-      "BW UI LR.wav",   "BW UI UpDown.wav", "BW Countdown.wav", "BW VO.wav",      "BW Jump1.wav",
-      "BW Jump2.wav",   "BW Jump3.wav",     "BW Jump4.wav",     "BW Pickup1.wav", "BW Pickup2.wav",
-      "BW Pickup3.wav", "BW Pickup4.wav",   "BW PebbleDrop.wav"};
-  const int slots[] = {1, 2, 3, 4, 10, 11, 12, 13, 20, 21, 22, 23, 30};
+  std::vector<MediaFile> sounds;
   std::vector<std::string> paths;
-  for (const char* f : files) paths.push_back(MediaPath(f));
+  for (const MediaFile& file : StartUpMedia) {
+    if (file.kind != MediaKind::Sound) continue;
+    sounds.push_back(file);
+    paths.push_back(std::string(BRACKWEN_SOURCE_DIR "/") + file.path);
+  }
   auto audio = std::make_unique<SdlAudio>();
   if (!audio->Open()) {
     state.SkipWithError("no audio device, not even SDL's dummy one");
     return;
   }
   bool loaded = true;
+  std::vector<uint8_t> wave;
+  std::string why;
   for (auto _ : state) {
-    for (size_t i = 0; i < paths.size(); ++i) loaded &= audio->LoadSound(slots[i], paths[i], 4);
+    for (size_t i = 0; i < sounds.size(); ++i) {
+      loaded &= ReadWholeFile(paths[i], wave, why) &&
+                audio->LoadSound(int(sounds[i].slot), wave, int(SoundVoices), why);
+    }
   }
   if (!loaded) state.SkipWithError("a sound did not load");
   audio.reset();
@@ -111,8 +108,9 @@ class Watched final : public Platform {
     inner_->SleepUntilMs(deadline);
     woken.push_back(inner_->NowMs());
   }
-  bool LoadSound(int slot, const std::string& path, int voices) override {
-    return inner_->LoadSound(slot, path, voices);
+  bool LoadSound(int slot, const std::vector<uint8_t>& wave, int voices,
+                 std::string& why) override {
+    return inner_->LoadSound(slot, wave, voices, why);
   }
   void PlaySound(int slot, double pan, double volume) override {
     inner_->PlaySound(slot, pan, volume);

@@ -114,5 +114,6 @@ extern double n, j, x, y, z;
 // Every global and array back to its value when the program starts (arrays unsized).
 void ResetGameData();
 
-// Step 9 of start-up: sizes every array and fills the name table, the title rows and the arena.
+// Part of start-up, once the media are loaded: sizes every array and fills the name table,
+// the title rows and the arena.
 void CreateGameData();

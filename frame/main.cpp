@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frame/data.h"
+#include "frame/media.h"
 #include "match/match.h"
 #include "screens/screens.h"
 
@@ -50,24 +51,11 @@ void FitWindow() {
 }
 
 void LoadMedia() {
-  LOADFONT("Media/font.png", FontMain);
-  SETFONT(FontMain, 1);
-  LOADFONT("Media/font8.png", Font8);
-  LOADFONT("Media/font64.png", Font64);
-  LOADANIM("Media/hero.png", AnimHero, 32, 32);
-  LOADSPRITE("Media/starburst.png", SpriteBackground);
-  LOADSPRITE("Media/platform.png", SpritePlatform);
-  struct Sound {
-    const char* path;
-    double id;
-  };
-  const Sound sounds[] = {
-      {"Media/BW UI LR.wav", 1},      {"Media/BW UI UpDown.wav", 2}, {"Media/BW Countdown.wav", 3},
-      {"Media/BW VO.wav", 4},         {"Media/BW Jump1.wav", 10},    {"Media/BW Jump2.wav", 11},
-      {"Media/BW Jump3.wav", 12},     {"Media/BW Jump4.wav", 13},    {"Media/BW Pickup1.wav", 20},
-      {"Media/BW Pickup2.wav", 21},   {"Media/BW Pickup3.wav", 22},  {"Media/BW Pickup4.wav", 23},
-      {"Media/BW PebbleDrop.wav", 30}};
-  for (const Sound& s : sounds) LOADSOUND(s.path, s.id, 4);
+  for (const MediaFile& file : StartUpMedia) {
+    LoadMediaFile(file);
+    // The main font is made current as soon as it is there.
+    if (file.kind == MediaKind::Font && file.slot == FontMain) SETFONT(FontMain, 1);
+  }
 }
 
 }  // namespace

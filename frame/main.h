@@ -5,7 +5,8 @@
 void ProjectDefaults();
 // The main program: start-up, then the screen loop. Returns 0 if the loop ever ends.
 double __MainGameSub_();
-// Start-up steps 1 to 10 (window fit, frame rate, media, shared data), without the loop.
+// Start-up without the loop: the window fitted to the desktop, the frame rate, the media,
+// the shared game data, and the title screen to begin with.
 void StartUp();
 // The screen loop: title, match and judgement in turn, one black frame between two screens.
 void ScreenLoop();

@@ -25,25 +25,22 @@ void PresentFrame(bool shake) {
   SMOOTHSHADING(0);
 }
 
-namespace {
-
-// A fresh jitter offset for one drawing call; 0 without a roll when the card is plain.
-double Jitter(double amplitude) { return amplitude > 0 ? RND(2 * amplitude) - amplitude : 0; }
-
-}  // namespace
+Jitter RollJitter(double amplitude) {
+  if (!(amplitude > 0)) return {0, 0};
+  Jitter j;
+  j.dy = RND(2 * amplitude) - amplitude;
+  j.dx = RND(2 * amplitude) - amplitude;
+  return j;
+}
 
 void DrawPlayerCard(double slot, double px, double py, double amplitude) {
   const TYPEplyr& p = Plyr[slot];
-  double dy = Jitter(amplitude);
-  double dx = Jitter(amplitude);
-  DRAWRECT(px - 2 + dx, py + 2 + dy, 32, 32, 0x303030);
-  dy = Jitter(amplitude);
-  dx = Jitter(amplitude);
-  DRAWRECT(px - 1 + dx, py + 1 + dy, 32, 32, 0x707070);
-  dy = Jitter(amplitude);
-  dx = Jitter(amplitude);
-  DRAWANIM(AnimHero, p.Colour1 * 10 + p.Outfit * 2, px + dx, py + dy);
-  dy = Jitter(amplitude);
-  dx = Jitter(amplitude);
-  DRAWANIM(AnimHero, p.Colour2 * 10 + p.Outfit * 2 + 1, px + dx, py + dy);
+  Jitter j = RollJitter(amplitude);
+  DRAWRECT(px - 2 + j.dx, py + 2 + j.dy, 32, 32, ShadowDark);
+  j = RollJitter(amplitude);
+  DRAWRECT(px - 1 + j.dx, py + 1 + j.dy, 32, 32, ShadowLight);
+  j = RollJitter(amplitude);
+  DRAWANIM(AnimHero, p.Colour1 * 10 + p.Outfit * 2, px + j.dx, py + j.dy);
+  j = RollJitter(amplitude);
+  DRAWANIM(AnimHero, p.Colour2 * 10 + p.Outfit * 2 + 1, px + j.dx, py + j.dy);
 }

@@ -1,5 +1,6 @@
+#include "frame/read_inputs.h"
+
 #include "frame/data.h"
-#include "frame/input.h"
 
 namespace {
 
@@ -38,15 +39,14 @@ void ReadPad(double p) {
 #endif
 }
 
-void ReadKeys(double source, double fire1, double fire2, double left, double right, double up,
-              double down) {
+void ReadKeys(double source, const KeySet& keys) {
   TYPEinp& in = Inp[source];
-  CountPress(in.Fire1, KEY(fire1) != 0);
-  CountPress(in.Fire2, KEY(fire2) != 0);
-  CountPress(in.Left, KEY(left) != 0);
-  CountPress(in.Right, KEY(right) != 0);
-  CountPress(in.Up, KEY(up) != 0);
-  CountPress(in.Down, KEY(down) != 0);
+  CountPress(in.Fire1, KEY(keys.Fire1) != 0);
+  CountPress(in.Fire2, KEY(keys.Fire2) != 0);
+  CountPress(in.Left, KEY(keys.Left) != 0);
+  CountPress(in.Right, KEY(keys.Right) != 0);
+  CountPress(in.Up, KEY(keys.Up) != 0);
+  CountPress(in.Down, KEY(keys.Down) != 0);
 }
 
 }  // namespace
@@ -58,6 +58,6 @@ void ReadInputs() {
   if (GETNUMJOYSTICKS() > 0) {
     for (double p = 0; p <= GETNUMJOYSTICKS() - 1 && p < kPadRecords; ++p) ReadPad(p);
   }
-  ReadKeys(InpArrowKeys, 24, 25, 203, 205, 200, 208);
-  ReadKeys(InpWasdKeys, 47, 48, 30, 32, 17, 31);
+  ReadKeys(InpArrowKeys, ArrowKeySet);
+  ReadKeys(InpWasdKeys, WasdKeySet);
 }

@@ -14,7 +14,7 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-for target in png font; do
+for target in png font sound music; do
   echo "== fuzz $target for ${seconds}s"
   mkdir -p "$scratch/$target"
   # Crash reproducers land in build/fuzz/, where CI keeps them for a look.

@@ -2,11 +2,10 @@
 #include "frame/present.h"
 #include "match/draw_clock.h"
 #include "match/stages.h"
+#include "match/tiles.h"
 
 namespace {
 
-constexpr double ShadowDark = 0x303030;
-constexpr double ShadowLight = 0x707070;
 constexpr double PebbleFrame = 62;
 
 // A pebble: its two shadow squares cover its 16-by-16 box, and its picture is the pebble
@@ -15,17 +14,13 @@ constexpr double PebbleFrame = 62;
 // looking for something to pick up. Positions may hold halves: the whole coordinate,
 // offset included, is truncated where it becomes a pixel.
 void DrawPebble(const TYPEpebble& peb, bool tremble) {
-  // The vertical offset of each draw is rolled before its horizontal one.
-  auto roll = [tremble]() -> double { return tremble ? RND(2) - 1 : 0; };
-  double dy = roll();
-  double dx = roll();
-  DRAWRECT(peb.X - 2 + dx, peb.Y + 2 + dy, 16, 16, ShadowDark);
-  dy = roll();
-  dx = roll();
-  DRAWRECT(peb.X - 1 + dx, peb.Y + 1 + dy, 16, 16, ShadowLight);
-  dy = roll();
-  dx = roll();
-  STRETCHANIM(AnimHero, PebbleFrame, peb.X + dx, peb.Y + dy, 16, 32);
+  const double amplitude = tremble ? 1 : 0;
+  Jitter j = RollJitter(amplitude);
+  DRAWRECT(peb.X - 2 + j.dx, peb.Y + 2 + j.dy, 16, 16, ShadowDark);
+  j = RollJitter(amplitude);
+  DRAWRECT(peb.X - 1 + j.dx, peb.Y + 1 + j.dy, 16, 16, ShadowLight);
+  j = RollJitter(amplitude);
+  STRETCHANIM(AnimHero, PebbleFrame, peb.X + j.dx, peb.Y + j.dy, 16, 32);
 }
 
 }  // namespace
@@ -35,7 +30,7 @@ void DrawMatch() {
   DRAWSPRITE(SpriteBackground, 0, 0);
   for (int r = 0; r <= 12; ++r) {
     for (int c = 0; c <= 19; ++c) {
-      if (Arena(0, c, r) == 1) DRAWSPRITE(SpritePlatform, c * 32, r * 32);
+      if (Solid(c, r)) DRAWSPRITE(SpritePlatform, c * 32, r * 32);
     }
   }
 

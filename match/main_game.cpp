@@ -1,6 +1,6 @@
 #include "frame/data.h"
-#include "frame/input.h"
 #include "frame/present.h"
+#include "frame/read_inputs.h"
 #include "match/match.h"
 #include "match/stages.h"
 

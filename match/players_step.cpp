@@ -23,7 +23,7 @@ void FloorTest(TYPEplyr& pl) {
   x = TileOf(pl.X);
   z = TileOf(pl.X + 31);
   y = TileOf(pl.Y + 32);
-  if (Arena(0, x, y) == 0 && Arena(0, z, y) == 0) pl.State = PlyrFalling;
+  if (Empty(x, y) && Empty(z, y)) pl.State = PlyrFalling;
 }
 
 void CeilingTest(TYPEplyr& pl) {

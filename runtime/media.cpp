@@ -1,9 +1,10 @@
 // Sprites, animation strips and the working folder.
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 
+#include "runtime/media_file.h"
 #include "runtime/png_load.h"
 #include "runtime/runtime.h"
 #include "runtime/state.h"
@@ -12,26 +13,27 @@ using rt::RuntimeState;
 
 void LOADSPRITE(const std::string& path, double id) {
   Surface picture;
-  if (!LoadPng(path, picture)) {
-    ReportError(3, "cannot load " + path);
+  std::string why;
+  if (!LoadPng(path, picture, why)) {
+    ReportError(3, "cannot load " + AboutFile(path, why));
     RuntimeState().sprites[INT(id)] = std::make_shared<Image>();  // an empty slot draws nothing
     return;
   }
   RuntimeState().sprites[INT(id)] = std::make_shared<Image>(std::move(picture));
 }
 
-void LOADANIM(const std::string& path, double id, double frameWidth, double frameHeight) {
+void LOADANIM(const std::string& path, double id, double frameWidth, double frameHeight,
+              double framesDrawn) {
   rt::Anim anim;
-  anim.frameWidth = INT(frameWidth);
-  anim.frameHeight = INT(frameHeight);
+  const int fw = INT(frameWidth), fh = INT(frameHeight);
   Surface sheet;
-  if (!LoadPng(path, sheet)) {
-    ReportError(3, "cannot load " + path);
-  } else if (anim.frameWidth <= 0 || anim.frameHeight <= 0) {
-    ReportError(3, "cannot cut " + path + " into frames of " + std::to_string(anim.frameWidth) +
-                       " by " + std::to_string(anim.frameHeight));
+  std::string why;
+  if (!LoadPng(path, sheet, why)) {
+    ReportError(3, "cannot load " + AboutFile(path, why));
+  } else if (fw <= 0 || fh <= 0) {
+    ReportError(3, "cannot cut " + AboutFile(path, "frames of " + std::to_string(fw) + " by " +
+                                                       std::to_string(fh) + " pixels"));
   } else {
-    const int fw = anim.frameWidth, fh = anim.frameHeight;
     for (int row = 0; row + fh <= sheet.height; row += fh) {
       for (int col = 0; col + fw <= sheet.width; col += fw) {
         Surface frame(fw, fh);
@@ -42,23 +44,34 @@ void LOADANIM(const std::string& path, double id, double frameWidth, double fram
         anim.frames.push_back(std::make_shared<Image>(std::move(frame)));
       }
     }
+    // The strip keeps what it has; the frames it lacks draw nothing.
+    if (double(anim.frames.size()) < framesDrawn) {
+      ReportError(3, AboutFile(path, "holds " + std::to_string(anim.frames.size()) + " frames of " +
+                                         std::to_string(fw) + " by " + std::to_string(fh) +
+                                         " pixels, but the game draws " +
+                                         std::to_string(INT(framesDrawn))));
+    }
   }
   RuntimeState().anims[INT(id)] = std::move(anim);
 }
 
 int DOESFILEEXIST(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return 0;  // a folder is no file
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return 0;
-  std::fclose(f);
+  std::string why;
+  const int fd = OpenMediaFile(path, why);
+  if (fd < 0) return 0;
+  close(fd);
   return 1;
 }
 
 int SETCURRENTDIR(const std::string& path) {
-  if (path.empty() || chdir(path.c_str()) != 0) {
-    ReportError(3, "cannot change the working folder to " + path);
-    return 0;
+  if (!path.empty() && chdir(path.c_str()) == 0) return 1;
+  const int error = path.empty() ? ENOENT : errno;
+  if (error == ENOENT) {
+    // Every start outside an application bundle comes here: worth a line, but no fault.
+    ReportError(
+        3, "note: there is no folder " + FullPath(path) + ", so the working folder stays as it is");
+  } else {
+    ReportError(3, "cannot change the working folder to " + AboutFile(path, std::strerror(error)));
   }
-  return 1;
+  return 0;
 }

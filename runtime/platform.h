@@ -47,9 +47,12 @@ class Platform {
   virtual double NowMs() = 0;
   virtual void SleepUntilMs(double deadline) = 0;
 
-  // Sound slots hold decoded effects; false when the file cannot be used.
-  virtual bool LoadSound(int slot, const std::string& path, int voices) = 0;
+  // Sound slots hold decoded effects. `wave` is a whole RIFF/WAVE file whose chunks are
+  // known to fit; false, with `why` saying why, when the sound cannot be used.
+  virtual bool LoadSound(int slot, const std::vector<uint8_t>& wave, int voices,
+                         std::string& why) = 0;
   virtual void PlaySound(int slot, double pan, double volume) = 0;
+  // Music that cannot be played is reported as error 3, and nothing plays.
   virtual void PlayMusic(const std::string& path, bool repeat) = 0;
   virtual void StopMusic() = 0;
 

@@ -3,11 +3,12 @@
 #include "runtime/png_load.h"
 
 #include <png.h>
-#include <sys/stat.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+
+#include "runtime/media_file.h"
 
 namespace {
 
@@ -30,25 +31,14 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
   r->pos += length;
 }
 
-[[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+// The decoder's message, kept for the error line; nothing is printed.
+[[noreturn]] void OnError(png_structp png, png_const_charp message) {
+  if (auto* why = static_cast<std::string*>(png_get_error_ptr(png))) *why = message;
+  png_longjmp(png, 1);
+}
 void OnWarning(png_structp, png_const_charp) {}
 
 }  // namespace
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  data.clear();
-  uint8_t buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-    data.insert(data.end(), buffer, buffer + n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
 
 namespace {
 
@@ -57,10 +47,11 @@ namespace {
 struct Decoded {
   Surface picture;
   std::vector<png_bytep> rows;
+  std::string why;
 };
 
 bool Decode(const std::vector<uint8_t>& data, Decoded* const d) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d->why, OnError, OnWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info) {
@@ -107,17 +98,23 @@ bool Decode(const std::vector<uint8_t>& data, Decoded* const d) {
 
 }  // namespace
 
-bool DecodePng(const std::vector<uint8_t>& data, Surface& out) {
+bool DecodePng(const std::vector<uint8_t>& data, Surface& out, std::string* why) {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
                 "pixels are read as little-endian words");
-  if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) return false;
+  if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) {
+    if (why) *why = "not a PNG file";
+    return false;
+  }
   Decoded decoded;
-  if (!Decode(data, &decoded)) return false;
+  if (!Decode(data, &decoded)) {
+    if (why) *why = "bad PNG data: " + (decoded.why.empty() ? "out of memory" : decoded.why);
+    return false;
+  }
   out = std::move(decoded.picture);
   return true;
 }
 
-bool LoadPng(const std::string& path, Surface& out) {
+bool LoadPng(const std::string& path, Surface& out, std::string& why) {
   std::vector<uint8_t> data;
-  return ReadWholeFile(path, data) && DecodePng(data, out);
+  return ReadWholeFile(path, data, why) && DecodePng(data, out, &why);
 }

@@ -9,8 +9,7 @@
 
 // Every colour type and bit depth libpng accepts: palettes, low bit depths and tRNS are
 // expanded, grey becomes RGB, 16-bit samples keep their high byte, no alpha means opaque.
-// False, with `out` untouched, for a missing, empty, truncated or malformed file.
-bool LoadPng(const std::string& path, Surface& out);
-bool DecodePng(const std::vector<uint8_t>& data, Surface& out);
-// The whole file, or false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data);
+// False, with `out` untouched and `why` saying why, for a missing, empty, truncated or
+// malformed file.
+bool LoadPng(const std::string& path, Surface& out, std::string& why);
+bool DecodePng(const std::vector<uint8_t>& data, Surface& out, std::string* why = nullptr);

@@ -50,7 +50,10 @@ void SETFONT(double slot, double scale);
 // A missing or unreadable picture is error 3 and leaves an empty slot that draws nothing.
 void LOADSPRITE(const std::string& path, double id);
 // Cuts the picture into w-by-h frames numbered from 0, left to right, then top to bottom.
-void LOADANIM(const std::string& path, double id, double frameWidth, double frameHeight);
+// A strip with fewer frames than `framesDrawn` (the frames the game will ask for) keeps what
+// it has and is reported as error 3.
+void LOADANIM(const std::string& path, double id, double frameWidth, double frameHeight,
+              double framesDrawn = 0);
 // A missing or unreadable sound is error 3 and leaves a silent slot.
 void LOADSOUND(const std::string& path, double id, double voices);
 // Non-zero when the file exists in the working folder and can be read.

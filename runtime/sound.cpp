@@ -4,24 +4,30 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/media_file.h"
 #include "runtime/platform.h"
-#include "runtime/png_load.h"
 #include "runtime/runtime.h"
 
 namespace {
+
+// A sound effect lasts seconds; 8 MiB is 47 seconds of CD-quality stereo. Anything larger is
+// refused before the mixer sees it: the mixer converts a whole effect to the device's format
+// at once (8-bit mono at 8 kHz grows 22-fold, so 8 MiB of it already takes 400 MB), and a few
+// hundred MiB crash it.
+constexpr uint64_t kMaxSoundBytes = uint64_t(8) << 20;
 
 uint32_t Le32(const unsigned char* b) {
   return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
-// A whole RIFF/WAVE file: a format chunk and a data chunk that ends inside the file. Checked
-// here so that a missing, empty, foreign or cut-off file is caught the same way on every
-// platform (SDL would play the part of a cut-off file that is left, without a word).
-bool LooksLikeWave(const std::string& path) {
-  std::vector<unsigned char> bytes;
-  if (!ReadWholeFile(path, bytes) || bytes.size() < 12) return false;
-  if (std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
-    return false;
+// What is wrong with a RIFF/WAVE file, or nothing when it has a format chunk and a data chunk
+// that ends inside the file. Checked here so that an empty, foreign or cut-off file is caught
+// the same way on every platform (SDL would play the part of a cut-off file that is left,
+// without a word).
+std::string WaveProblem(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    return "not a WAV file";
   bool format = false;
   size_t at = 12;
   while (bytes.size() - at >= 8) {
@@ -29,20 +35,25 @@ bool LooksLikeWave(const std::string& path) {
     const uint64_t size = Le32(chunk + 4);
     const uint64_t left = bytes.size() - at - 8;
     if (std::memcmp(chunk, "fmt ", 4) == 0) format = size >= 16 && size <= left;
-    if (std::memcmp(chunk, "data", 4) == 0) return format && size <= left;
-    if (size > left) return false;
+    if (std::memcmp(chunk, "data", 4) == 0) {
+      if (!format) return "no sound format before the sound data";
+      return size <= left ? "" : "cut short";
+    }
+    if (size > left) return "cut short";
     at += 8 + size_t(size) + size_t(size & 1);  // chunks are padded to an even length
-    if (at > bytes.size()) return false;
+    if (at > bytes.size()) return "cut short";
   }
-  return false;
+  return "no sound data";
 }
 
 }  // namespace
 
 void LOADSOUND(const std::string& path, double id, double voices) {
-  if (!LooksLikeWave(path) ||
-      !CurrentPlatform().LoadSound(INT(id), path, std::max(INT(voices), 1))) {
-    ReportError(3, "cannot load " + path);
+  std::vector<uint8_t> wave;
+  std::string why;
+  if (!ReadWholeFile(path, wave, why, kMaxSoundBytes) || !(why = WaveProblem(wave)).empty() ||
+      !CurrentPlatform().LoadSound(INT(id), wave, std::max(INT(voices), 1), why)) {
+    ReportError(3, "cannot load " + AboutFile(path, why));
   }
 }
 

@@ -15,9 +15,9 @@
 
 namespace rt {
 
-// A sprite slot or an animation strip: the frames share one picture's worth of pixels.
+// An animation strip: its frames, cut from one picture and each copied into a picture of its
+// own, numbered left to right, then top to bottom.
 struct Anim {
-  int frameWidth = 0, frameHeight = 0;
   std::vector<std::shared_ptr<Image>> frames;
 };
 

@@ -1,6 +1,7 @@
+// Fonts and text: LOADFONT, SETFONT, PRINT and LEN.
 #include <algorithm>
 
-// Fonts and text: LOADFONT, SETFONT, PRINT and LEN.
+#include "runtime/media_file.h"
 #include "runtime/png_load.h"
 #include "runtime/runtime.h"
 #include "runtime/state.h"
@@ -10,9 +11,16 @@ using rt::RuntimeState;
 void LOADFONT(const std::string& path, double slot) {
   Surface page;
   std::shared_ptr<Font> font;
-  if (LoadPng(path, page)) font = MakeFont(page);
+  std::string why;
+  if (LoadPng(path, page, why)) {
+    font = MakeFont(page);
+    if (!font) {
+      why = std::to_string(page.width) + " by " + std::to_string(page.height) +
+            " pixels do not fit the font grid of 16 by 6 cells";
+    }
+  }
   if (!font) {
-    ReportError(3, "cannot load " + path);
+    ReportError(3, "cannot load " + AboutFile(path, why));
     font = BuiltinFont();
   }
   RuntimeState().fonts[INT(slot)] = font;

@@ -1,25 +1,17 @@
 #include "frame/data.h"
-#include "frame/input.h"
 #include "frame/present.h"
+#include "frame/read_inputs.h"
+#include "screens/columns.h"
 #include "screens/screens.h"
 
 namespace {
 
 bool TookPart(int p) { return Plyr[p].State > PlyrAbsent; }
 
-// A highlighted item shivers by a pixel each way; the vertical roll comes first.
-void PrintJittered(const std::string& text, double px, double py, double kerning) {
-  double dy = RND(2) - 1;
-  double dx = RND(2) - 1;
-  PRINT(text, px + dx, py + dy, kerning);
-}
-
+// A highlighted item shivers by a pixel each way.
 void PrintAt(const std::string& text, double px, double py, double kerning, bool jitter) {
-  if (jitter) {
-    PrintJittered(text, px, py, kerning);
-  } else {
-    PRINT(text, px, py, kerning);
-  }
+  const Jitter j = RollJitter(jitter ? 1 : 0);
+  PRINT(text, px + j.dx, py + j.dy, kerning);
 }
 
 // The large words stand centred on the middle of the picture.
@@ -32,14 +24,12 @@ void PrintCentredLarge(const std::string& text, double py, bool jitter) {
 // the count and its label shiver (the tally still running for this player); `winner`
 // makes everything of the column shiver.
 void DrawColumn(int p, const std::string& count, bool climbing, bool winner) {
-  const TYPEplyr& pl = Plyr[p];
-  double left = 160 * p;
-  double centre = left + 80;
-  const std::string& name = Names_Str[pl.NameNum];
-  DrawPlayerCard(p, left + 64, 160, winner ? 1 : 0);
-  PrintAt(name, centre - 8 * LEN(name), 136, 0, winner);
-  PrintAt("Pebbles", centre - 8 * LEN("Pebbles"), 224, 0, climbing || winner);
-  PrintAt(count, centre - 8 * LEN(count), 240, 0, climbing || winner);
+  const double centre = ColumnCentre(p);
+  const std::string& name = Names_Str[Plyr[p].NameNum];
+  DrawColumnCard(p, winner ? 1 : 0);
+  PrintAt(name, CentredOn(centre, LEN(name)), ColumnNameY, 0, winner);
+  PrintAt("Pebbles", CentredOn(centre, LEN("Pebbles")), 224, 0, climbing || winner);
+  PrintAt(count, CentredOn(centre, LEN(count)), 240, 0, climbing || winner);
 }
 
 // Every climbing column shows the same running count; a column freezes at its own total.

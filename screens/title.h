@@ -11,3 +11,13 @@ void TitleChoosing();
 void TitleReadiness();
 // Everything the title screen shows, and the countdown sound at the start of each word.
 void DrawTitle();
+
+// A fixed text of the title screen, printed unkerned with its top left at (x, y).
+struct TitleText {
+  const char* text;
+  double font, x, y;
+};
+// The credit lines in the order they are drawn: three in the main font, then three
+// "role: handle" lines in the small font. The second line keeps short: the countdown word
+// lies over the rest of its row.
+extern const TitleText kTitleCredits[6];

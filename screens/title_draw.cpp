@@ -2,33 +2,24 @@
 
 #include "frame/data.h"
 #include "frame/present.h"
+#include "screens/columns.h"
 #include "screens/title.h"
 
 namespace {
 
-// Text without kerning, centred on a player column by a fixed centring text of `chars`
-// characters (font 0 cells are 16 pixels wide, so half a character is 8).
-double Centred(double c, double chars) { return c - 8 * chars; }
-
-// A whole-pixel shake of -1, 0 or +1, the vertical one always rolled first.
-void RollShake(double& dy, double& dx) {
-  dy = RND(2) - 1;
-  dx = RND(2) - 1;
-}
-
 void DrawFreeColumn(double c) {
-  PRINT("PRESS", Centred(c, 5), 128, 0);
-  PRINT("FIRE", Centred(c, 4), 144, 0);
+  PRINT("PRESS", CentredOn(c, 5), 128, 0);
+  PRINT("FIRE", CentredOn(c, 4), 144, 0);
 }
 
 void DrawJoinedColumn(int p) {
-  double x0 = 160 * p;
-  double c = x0 + 80;
+  const double x0 = ColumnLeft(p);
+  const double c = ColumnCentre(p);
   // A player on READY shivers, each layer of the card on its own.
-  DrawPlayerCard(p, x0 + 64, 160, Option[p] == OptionReady ? 1 : 0);
+  DrawColumnCard(p, Option[p] == OptionReady ? 1 : 0);
 
   const std::string& name = Names_Str[Plyr[p].NameNum];
-  PRINT(name, Centred(c, double(name.size())), 136, 0);
+  PRINT(name, CentredOn(c, double(name.size())), ColumnNameY, 0);
 
   // The centring texts are fixed, so a row does not move when its number gains a digit.
   struct Row {
@@ -36,16 +27,15 @@ void DrawJoinedColumn(int p) {
     double x;
   };
   const Row rows[5] = {
-      {"Name " + STR(Plyr[p].NameNum + 1), Centred(c, 7)},
-      {"Outfit " + STR(Plyr[p].Outfit + 1), Centred(c, 8)},
-      {"Colour", Centred(c, 9)},
-      {"Colour", Centred(c, 9)},
-      {"READY", Centred(c, 5)},
+      {"Name " + STR(Plyr[p].NameNum + 1), CentredOn(c, 7)},
+      {"Outfit " + STR(Plyr[p].Outfit + 1), CentredOn(c, 8)},
+      {"Colour", CentredOn(c, 9)},
+      {"Colour", CentredOn(c, 9)},
+      {"READY", CentredOn(c, 5)},
   };
   for (int r = 0; r < 5; ++r) {
-    double dy = 0, dx = 0;
-    if (Option[p] == r) RollShake(dy, dx);
-    PRINT(rows[r].text, rows[r].x + dx, OptionY[r] + dy, 0);
+    const Jitter j = RollJitter(Option[p] == r ? 1 : 0);
+    PRINT(rows[r].text, rows[r].x + j.dx, OptionY[r] + j.dy, 0);
     if (r == OptionColour1) DRAWANIM(AnimHero, Plyr[p].Colour1 * 10 + 2, c + 40, OptionY[r]);
     if (r == OptionColour2) DRAWANIM(AnimHero, Plyr[p].Colour2 * 10 + 2, c + 40, OptionY[r]);
   }
@@ -60,28 +50,37 @@ const char* CountdownWord(double time) {
   return nullptr;
 }
 
+void PrintCredit(const TitleText& line) {
+  SETFONT(line.font, 1);
+  PRINT(line.text, line.x, line.y, 0);
+}
+
 }  // namespace
+
+const TitleText kTitleCredits[6] = {
+    {"A game by the Brackwen team", FontMain, 12, 48},
+    {"Have fun!", FontMain, 12, 64},
+    {"Thank you!", FontMain, 464, 368},
+    {"Code, art and music: Brackwen team", Font8, 8, 368},
+    {"Voice: espeak-ng", Font8, 8, 376},
+    {"Libraries: SDL2, SDL2_mixer, libpng", Font8, 8, 384},
+};
 
 void DrawTitle() {
   DRAWSPRITE(SpriteBackground, 0, 0);
 
   SETFONT(FontMain, 1);
   PRINT("-= BRACKWEN =-", 24, 24, 0);
-  // The second line stays short: the countdown word lies over the rest of its row.
-  PRINT("A game by the Brackwen team", 12, 48, 0);
-  PRINT("Have fun!", 12, 64, 0);
-  PRINT("Thank you!", 464, 368, 0);
+  for (int i = 0; i < 3; ++i) PrintCredit(kTitleCredits[i]);
 
   SETFONT(Font8, 1);
   PRINT("Controls: WASD+VB, ~+OP, GAMEPADS", 368, 8, 0);
-  PRINT("Code: brackwen_dev", 8, 368, 0);
-  PRINT("Pictures: brackwen_art", 8, 376, 0);
-  PRINT("Sound and music: brackwen_sfx", 8, 384, 0);
+  for (int i = 3; i < 6; ++i) PrintCredit(kTitleCredits[i]);
 
   SETFONT(FontMain, 1);
   for (int p = 0; p < 4; ++p) {
     if (Plyr[p].State == PlyrAbsent)
-      DrawFreeColumn(160 * p + 80);
+      DrawFreeColumn(ColumnCentre(p));
     else if (Plyr[p].State == PlyrJoined)
       DrawJoinedColumn(p);
   }
@@ -91,10 +90,9 @@ void DrawTitle() {
   SETFONT(Font64, 1);
   if (const char* word = CountdownWord(ReadyGoTime)) {
     if (ReadyGoTime == 30 || ReadyGoTime == 60 || ReadyGoTime == 90) PLAYSOUND(SndCountdown, 0, 1);
-    double dy = 0, dx = 0;
-    RollShake(dy, dx);
+    const Jitter j = RollJitter(1);
     double w = LEN(word, 1);
-    PRINT(word, 320 + dx - INT(w / 2), 72 + dy, 1);
+    PRINT(word, 320 + j.dx - INT(w / 2), 72 + j.dy, 1);
   }
   SETFONT(FontMain, 1);
 }

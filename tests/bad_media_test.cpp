@@ -1,11 +1,15 @@
 // Start-up with damaged media: each file the game loads at start-up in turn missing, empty,
-// cut off half-way or replaced by random bytes, and the whole Media folder missing. Every
-// damaged file is reported as error 3 naming it, and the game then plays a whole cycle
-// (title, match, judgement, back to the title) on what is left, without crashing.
+// cut off half-way or replaced by random bytes, and the whole Media folder missing; a sound far
+// too large, a player strip too short, and a FIFO where the resource-folder rule looks. Every
+// damaged file is reported as error 3 naming it, where it was looked for and why, and the game
+// then plays a whole cycle (title, match, judgement, back to the title) on what is left,
+// without crashing.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -14,25 +18,28 @@
 
 #include "frame/data.h"
 #include "frame/main.h"
+#include "frame/media.h"
 #include "runtime/headless/headless.h"
+#include "tests/support/fifo.h"
+#include "tests/support/pictures.h"
 #include "tests/support/scripted_game.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Every file start-up loads, in its order.
-const char* const kStartUpFiles[] = {
-    "font.png",       "font8.png",      "font64.png",       "hero.png",          "starburst.png",
-    "platform.png",   "BW UI LR.wav",   "BW UI UpDown.wav", "BW Countdown.wav",  "BW VO.wav",
-    "BW Jump1.wav",   "BW Jump2.wav",   "BW Jump3.wav",     "BW Jump4.wav",      "BW Pickup1.wav",
-    "BW Pickup2.wav", "BW Pickup3.wav", "BW Pickup4.wav",   "BW PebbleDrop.wav",
+enum class Damage {
+  kMissing,
+  kEmpty,
+  kTruncated,
+  kRandom,
+  kHuge,        // a valid sound, longer than any effect could be
+  kShortStrip,  // a valid strip of 8 frames
+  kFifoBeside,  // a FIFO beside Media/, where the resource-folder rule looks
 };
 
-enum class Damage { kMissing, kEmpty, kTruncated, kRandom };
-
 struct Case {
-  std::string file;  // empty: the whole Media folder is missing
+  std::string file;  // as start-up loads it; empty: the whole Media folder is missing
   Damage damage;
 };
 
@@ -42,9 +49,10 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 std::string Name(const testing::TestParamInfo<Case>& info) {
   if (info.param.file.empty()) return "WholeMediaFolderMissing";
-  static const char* const kDamage[] = {"Missing", "Empty", "Truncated", "Random"};
+  static const char* const kDamage[] = {"Missing", "Empty",      "Truncated", "Random",
+                                        "Huge",    "ShortStrip", "FifoBeside"};
   std::string name = kDamage[int(info.param.damage)];
-  for (char c : info.param.file) {
+  for (char c : fs::path(info.param.file).filename().string()) {
     if (std::isalnum(static_cast<unsigned char>(c))) name += c;
   }
   return name;
@@ -52,16 +60,57 @@ std::string Name(const testing::TestParamInfo<Case>& info) {
 
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
-  for (const char* file : kStartUpFiles) {
+  for (const MediaFile& file : StartUpMedia) {
     for (Damage d : {Damage::kMissing, Damage::kEmpty, Damage::kTruncated, Damage::kRandom}) {
-      cases.push_back({file, d});
+      cases.push_back({file.path, d});
     }
   }
   cases.push_back({"", Damage::kMissing});
+  cases.push_back({"Media/BW VO.wav", Damage::kHuge});
+  cases.push_back({"Media/hero.png", Damage::kShortStrip});
+  cases.push_back({"font.png", Damage::kFifoBeside});
   return cases;
 }
 
+// What the error line for the damaged file gives as the reason, where it is always the same.
+std::string Reason(Damage damage) {
+  switch (damage) {
+    case Damage::kMissing:
+      return std::strerror(ENOENT);
+    case Damage::kHuge:
+      return "larger than 8 MiB";
+    case Damage::kShortStrip:
+      return "holds 8 frames of 32 by 32 pixels, but the game draws 80";
+    default:
+      return "";
+  }
+}
+
 void Spoil(const fs::path& file, Damage damage) {
+  if (damage == Damage::kHuge) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    const uint32_t bytes = 9u << 20;  // 8-bit mono at 8 kHz: 20 minutes
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1), u16(1), u32(8000), u32(8000), u16(1), u16(8);
+    out.write("data", 4);
+    u32(bytes);
+    out.close();
+    fs::resize_file(file, 44 + uintmax_t(bytes));  // a hole: nothing is written
+    return;
+  }
+  if (damage == Damage::kShortStrip) {
+    ASSERT_TRUE(testpics::WritePng(file.string(), Surface(4 * 32, 2 * 32)));
+    return;
+  }
+  if (damage == Damage::kFifoBeside) {
+    ASSERT_TRUE(testfifo::Make(file));
+    return;
+  }
   std::ifstream in(file, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();
@@ -80,6 +129,10 @@ void Spoil(const fs::path& file, Damage damage) {
       for (char& c : bytes) c = char(gen());
       break;
     }
+    case Damage::kHuge:
+    case Damage::kShortStrip:
+    case Damage::kFifoBeside:
+      return;
   }
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -93,7 +146,7 @@ class BadMedia : public testing::TestWithParam<Case> {
     fs::create_directories(folder_);
     if (!GetParam().file.empty()) {
       fs::copy(fs::path(BRACKWEN_SOURCE_DIR) / "Media", folder_ / "Media");
-      Spoil(folder_ / "Media" / GetParam().file, GetParam().damage);
+      Spoil(folder_ / GetParam().file, GetParam().damage);
     }
     headless::Options options;
     options.workingFolder = folder_.string();
@@ -112,23 +165,30 @@ class BadMedia : public testing::TestWithParam<Case> {
 };
 
 TEST_P(BadMedia, ReportsErrorThreeNamingTheFileAndPlaysAWholeCycle) {
-  StartUp();
+  const Damage damage = GetParam().damage;
+  ASSERT_TRUE(testfifo::ReturnsInTime([] { StartUp(); }, {folder_ / "font.png"}))
+      << "start-up waited for a writer";
 
-  // The resource-folder rule always fails outside an application bundle; after it, one
-  // error 3 for each damaged file, naming it.
+  // The resource-folder rule always fails outside an application bundle, and says so as a
+  // note; after it, one error 3 for each damaged file: the file, where it was looked for and,
+  // where that is always the same, why.
   std::vector<std::string> expected;
   if (GetParam().file.empty()) {
-    for (const char* file : kStartUpFiles) expected.push_back(std::string("Media/") + file);
-  } else {
-    expected.push_back("Media/" + GetParam().file);
+    for (const MediaFile& file : StartUpMedia) expected.push_back(file.path);
+  } else if (damage != Damage::kFifoBeside) {
+    expected.push_back(GetParam().file);
   }
   const auto& errors = headless::Errors();
   ASSERT_EQ(errors.size(), 1 + expected.size());
-  EXPECT_NE(errors[0].what.find("Contents/Resources"), std::string::npos) << errors[0].what;
+  EXPECT_EQ(errors[0].what.rfind("note: ", 0), 0u) << errors[0].what;
+  EXPECT_NE(errors[0].what.find((folder_ / "Contents/Resources").string()), std::string::npos)
+      << errors[0].what;
   for (size_t k = 0; k < errors.size(); ++k) {
     EXPECT_EQ(errors[k].code, 3) << errors[k].what;
     if (k > 0) {
-      EXPECT_NE(errors[k].what.find(expected[k - 1]), std::string::npos) << errors[k].what;
+      const std::string& file = expected[k - 1];
+      const std::string line = file + " (" + (folder_ / file).string() + "): " + Reason(damage);
+      EXPECT_NE(errors[k].what.find(line), std::string::npos) << errors[k].what;
     }
   }
 

@@ -9,6 +9,7 @@
 #include "frame/data.h"
 #include "frame/main.h"
 #include "frame/present.h"
+#include "frame/read_inputs.h"
 #include "match/draw_clock.h"
 #include "match/match.h"
 #include "match/stages.h"
@@ -373,14 +374,14 @@ TEST(MatchGolden, PlayedFrameLooksAsKept) {
   // from hits, one over the other, pebbles in flight and many lying still.
   headless::OnFrame([](long shown) {
     long next = shown + 1;
-    headless::SetKey(205, next % 200 < 40);                        // slot 0 right
-    headless::SetKey(203, next % 200 >= 100 && next % 200 < 130);  // slot 0 left
-    headless::SetKey(24, next % 61 == 0);                          // slot 0 jump (O)
-    headless::SetKey(25, next % 23 == 0);                          // slot 0 throw (P)
-    headless::SetKey(30, next % 170 < 35);                         // slot 1 left (A)
-    headless::SetKey(32, next % 170 >= 90 && next % 170 < 110);    // slot 1 right (D)
-    headless::SetKey(47, next % 47 == 0);                          // slot 1 jump (V)
-    headless::SetKey(48, next % 29 == 0);                          // slot 1 throw (B)
+    headless::SetKey(ArrowKeySet.Right, next % 200 < 40);  // slot 0
+    headless::SetKey(ArrowKeySet.Left, next % 200 >= 100 && next % 200 < 130);
+    headless::SetKey(ArrowKeySet.Fire1, next % 61 == 0);
+    headless::SetKey(ArrowKeySet.Fire2, next % 23 == 0);
+    headless::SetKey(WasdKeySet.Left, next % 170 < 35);  // slot 1
+    headless::SetKey(WasdKeySet.Right, next % 170 >= 90 && next % 170 < 110);
+    headless::SetKey(WasdKeySet.Fire1, next % 47 == 0);
+    headless::SetKey(WasdKeySet.Fire2, next % 29 == 0);
   });
   constexpr long kFrame = 750;
   headless::StopAfter(kFrame);

@@ -9,16 +9,13 @@
 
 #include "frame/data.h"
 #include "frame/main.h"
+#include "frame/read_inputs.h"
 #include "runtime/headless/headless.h"
 #include "screens/screens.h"
 #include "tests/support/game_test.h"
 #include "tests/support/pictures.h"
 
 namespace {
-
-// Fire keys of the two key sets.
-constexpr int KeyO = 24, KeyP = 25;  // the cursor-key set (input source 4)
-constexpr int KeyV = 47, KeyB = 48;  // the WASD set (input source 5)
 
 struct KeyChange {
   long frame;  // the frame in which the key is first seen in its new position
@@ -107,7 +104,7 @@ TEST_F(JudgementTest, TallyCountsToTheBestParticipantAndTheBestWin) {
     TookPart(0, c.pebbles[0], InpArrowKeys);  // the one who presses fire
     for (size_t p = 1; p < c.pebbles.size(); ++p) TookPart(int(p), c.pebbles[p], double(p));
     long verdict = c.tallyFrames + 1;
-    ASSERT_TRUE(Run({{verdict, KeyO, true}}, 400, c.tallyFrames));
+    ASSERT_TRUE(Run({{verdict, ArrowKeySet.Fire1, true}}, 400, c.tallyFrames));
 
     EXPECT_EQ(headless::FramesShown(), verdict);  // the first verdict frame already listens
     EXPECT_EQ(GameState, GameStateTitle);
@@ -212,15 +209,21 @@ TEST_F(JudgementTest, OnlyAFreshFirePressInTheVerdictReturns) {
     long returnsAfter;  // 0: still running after 30 frames
   };
   const Case cases[] = {
-      {"pressed in the tally and held", {{3, KeyO, true}}, 0},
-      {"pressed in the last tally frame, released", {{6, KeyO, true}, {7, KeyO, false}}, 0},
+      {"pressed in the tally and held", {{3, ArrowKeySet.Fire1, true}}, 0},
+      {"pressed in the last tally frame, released",
+       {{6, ArrowKeySet.Fire1, true}, {7, ArrowKeySet.Fire1, false}},
+       0},
       {"held from the tally, pressed anew",
-       {{2, KeyO, true}, {11, KeyO, false}, {13, KeyO, true}},
+       {{2, ArrowKeySet.Fire1, true},
+        {11, ArrowKeySet.Fire1, false},
+        {13, ArrowKeySet.Fire1, true}},
        13},
-      {"the winner's first verdict frame", {{7, KeyO, true}}, 7},
-      {"the loser's second fire button", {{9, KeyB, true}}, 9},
-      {"both buttons of one player", {{8, KeyV, true}, {8, KeyB, true}}, 8},
-      {"both players in one frame", {{10, KeyP, true}, {10, KeyV, true}}, 10},
+      {"the winner's first verdict frame", {{7, ArrowKeySet.Fire1, true}}, 7},
+      {"the loser's second fire button", {{9, WasdKeySet.Fire2, true}}, 9},
+      {"both buttons of one player", {{8, WasdKeySet.Fire1, true}, {8, WasdKeySet.Fire2, true}}, 8},
+      {"both players in one frame",
+       {{10, ArrowKeySet.Fire2, true}, {10, WasdKeySet.Fire1, true}},
+       10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,7 +247,7 @@ TEST_F(JudgementTest, FirstSlotsPressStillDrawsTheOtherColumns) {
   TookPart(1, 1, InpPad0);
   TookPart(2, 2, InpPad1);
   TookPart(3, 0, InpPad2);
-  ASSERT_TRUE(Run({{6, KeyO, true}}));
+  ASSERT_TRUE(Run({{6, ArrowKeySet.Fire1, true}}));
   EXPECT_EQ(headless::FramesShown(), 6);
   const Surface& s = headless::Screen(0);
   for (int p = 1; p <= 3; ++p) {
@@ -272,7 +275,7 @@ TEST_F(JudgementTest, ShakeLeftByTheMatchDiesAwayAndTheRestCarriesOn) {
     SetUp();
     TookPart(0, 0, InpArrowKeys);
     ScreenShake = c.shakeIn;
-    ASSERT_TRUE(Run({{c.frames, KeyP, true}}));
+    ASSERT_TRUE(Run({{c.frames, ArrowKeySet.Fire2, true}}));
     EXPECT_EQ(ScreenShake, c.shakeOut);
     std::vector<int> rolls;
     for (const headless::RndCall& call : headless::RndLog()) {
@@ -304,7 +307,6 @@ TEST(WholeCycle, TitleMatchJudgementTitleAndASecondMatch) {
   long judgementPress = 0;
   double pebblesAtMatchEnd = -1, ownerOnTitleEntry = -1, stateOnTitleEntry = -1;
   double timeInSecondMatch = -1, splitInSecondMatch = -1, tallyAfterJudgement = -1;
-  const int KeyUp = 200, KeyRight = 205;
 
   headless::OnFrame([&](long shown) {
     bool black = headless::Stretches().size() == stretches;
@@ -328,17 +330,18 @@ TEST(WholeCycle, TitleMatchJudgementTitleAndASecondMatch) {
       timeInSecondMatch = Time;
       splitInSecondMatch = TimeSplit;
     }
-    for (int key : {KeyO, KeyP, KeyUp, KeyRight}) headless::SetKey(key, false);
+    for (int key : {ArrowKeySet.Fire1, ArrowKeySet.Fire2, ArrowKeySet.Up, ArrowKeySet.Right})
+      headless::SetKey(key, false);
     if (v == 0 || v == 3) {  // title: join with fire 1, then up from the name row to READY
-      headless::SetKey(KeyO, k == 40);
-      headless::SetKey(KeyUp, k == 50);
+      headless::SetKey(ArrowKeySet.Fire1, k == 40);
+      headless::SetKey(ArrowKeySet.Up, k == 50);
     } else if (v == 1 || v == 4) {  // match: walk right a while, throw twice
-      headless::SetKey(KeyRight, k >= 10 && k < 30);
-      headless::SetKey(KeyP, k == 35 || k == 60);
+      headless::SetKey(ArrowKeySet.Right, k >= 10 && k < 30);
+      headless::SetKey(ArrowKeySet.Fire2, k == 35 || k == 60);
       if (v == 4 && k == 20) headless::RequestQuit();
     } else if (v == 2 && judgementPress == 0 && z == TallyDone) {
       judgementPress = k;
-      headless::SetKey(KeyO, true);
+      headless::SetKey(ArrowKeySet.Fire1, true);
     }
   });
   headless::StopAfter(5000);

@@ -1,17 +1,12 @@
 #include <random>
 
+#include "frame/read_inputs.h"
 #include "tests/support/match_fixture.h"
 #include "tests/support/match_rules.h"
 
 namespace {
 
 using MatchFrameTest = MatchTest;
-
-struct KeySet {
-  int left, right, fire1, fire2;
-};
-constexpr KeySet kArrows = {203, 205, 24, 25};
-constexpr KeySet kWasd = {30, 32, 47, 48};
 
 // Two players on the two key sets play a whole match by random key presses: the frame reads
 // the keys, moves, throws, hits and picks up, and the match's rules hold after every frame.
@@ -34,12 +29,12 @@ TEST_F(MatchFrameTest, WholeMatchOnTheKeyboardKeepsEveryPebble) {
     lastPebC = PebC;
     hits += PlayHit == 1;
     for (int me : {2, 3}) {
-      const KeySet& keys = me == 2 ? kArrows : kWasd;
+      const KeySet& keys = me == 2 ? ArrowKeySet : WasdKeySet;
       const bool towardRight = Plyr[me].X < Plyr[5 - me].X;
-      headless::SetKey(keys.left, gen() % (towardRight ? 6 : 2) == 0);
-      headless::SetKey(keys.right, gen() % (towardRight ? 2 : 6) == 0);
-      headless::SetKey(keys.fire1, gen() % 4 == 0);
-      headless::SetKey(keys.fire2, gen() % 8 == 0);
+      headless::SetKey(keys.Left, gen() % (towardRight ? 6 : 2) == 0);
+      headless::SetKey(keys.Right, gen() % (towardRight ? 2 : 6) == 0);
+      headless::SetKey(keys.Fire1, gen() % 4 == 0);
+      headless::SetKey(keys.Fire2, gen() % 8 == 0);
     }
   });
   MainGame();

@@ -2,6 +2,8 @@
 // the files exist, the pictures have the sizes and cell layouts the drawing
 // code relies on, and the sounds and music are in a form the mixer plays well.
 
+#include "frame/media.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -24,6 +27,11 @@ namespace {
 
 std::string MediaPath(const std::string& name) {
   return std::string(BRACKWEN_SOURCE_DIR) + "/Media/" + name;
+}
+
+// A start-up file's name in the Media folder.
+std::string FileName(const MediaFile& file) {
+  return std::filesystem::path(file.path).filename().string();
 }
 
 std::vector<unsigned char> ReadBytes(const std::string& path) {
@@ -78,13 +86,9 @@ std::pair<int, int> OpaqueColumns(const Picture& p, int x0, int y0, int w, int h
 }
 
 TEST(Media, EveryFileTheGameLoadsOrPlaysExists) {
-  const char* files[] = {
-      "font.png",       "font8.png",      "font64.png",       "hero.png",          "starburst.png",
-      "platform.png",   "BW UI LR.wav",   "BW UI UpDown.wav", "BW Countdown.wav",  "BW VO.wav",
-      "BW Jump1.wav",   "BW Jump2.wav",   "BW Jump3.wav",     "BW Jump4.wav",      "BW Pickup1.wav",
-      "BW Pickup2.wav", "BW Pickup3.wav", "BW Pickup4.wav",   "BW PebbleDrop.wav", "Menu-A.mp3",
-      "In-Game-A.mp3",  "null.mp3",       "LICENSE.txt"};
-  for (const char* f : files) {
+  std::vector<std::string> files = {"Menu-A.mp3", "In-Game-A.mp3", "null.mp3", "LICENSE.txt"};
+  for (const MediaFile& file : StartUpMedia) files.push_back(FileName(file));
+  for (const std::string& f : files) {
     EXPECT_FALSE(ReadBytes(MediaPath(f)).empty()) << f;
   }
 }
@@ -255,11 +259,9 @@ Wav ReadWav(const std::string& name) {
 }
 
 TEST(Media, SoundEffectsAreShortAndClean) {
-  const char* names[] = {
-      "BW UI LR.wav",   "BW UI UpDown.wav", "BW Countdown.wav", "BW VO.wav",      "BW Jump1.wav",
-      "BW Jump2.wav",   "BW Jump3.wav",     "BW Jump4.wav",     "BW Pickup1.wav", "BW Pickup2.wav",
-      "BW Pickup3.wav", "BW Pickup4.wav",   "BW PebbleDrop.wav"};
-  for (const char* name : names) {
+  for (const MediaFile& file : StartUpMedia) {
+    if (file.kind != MediaKind::Sound) continue;
+    const std::string name = FileName(file);
     SCOPED_TRACE(name);
     Wav w = ReadWav(name);
     EXPECT_EQ(w.format, 1) << "PCM";
@@ -281,13 +283,17 @@ TEST(Media, SoundEffectsAreShortAndClean) {
 }
 
 TEST(Media, JumpsAndPickupsDifferBetweenPlayers) {
-  for (const char* kind : {"Jump", "Pickup"}) {
-    std::vector<std::vector<int16_t>> s;
-    for (int k = 1; k <= 4; ++k)
-      s.push_back(ReadWav(std::string("BW ") + kind + std::to_string(k) + ".wav").samples);
+  for (double first : {SndJump1, SndPickup1}) {
+    std::vector<std::vector<int16_t>> s(4);
+    for (const MediaFile& file : StartUpMedia) {
+      const double k = file.slot - first;
+      if (file.kind == MediaKind::Sound && k >= 0 && k < 4)
+        s[size_t(k)] = ReadWav(FileName(file)).samples;
+    }
+    for (int a = 0; a < 4; ++a) ASSERT_FALSE(s[a].empty()) << "sound " << first + a;
     for (int a = 0; a < 4; ++a)
       for (int b = a + 1; b < 4; ++b)
-        EXPECT_NE(s[a], s[b]) << kind << " " << a + 1 << " and " << b + 1;
+        EXPECT_NE(s[a], s[b]) << "sounds " << first + a << " and " << first + b;
   }
 }
 
@@ -337,22 +343,65 @@ TEST(Media, RuntimeLoadsThemAndTheBigTextsFit) {
   headless::Start({.workingFolder = BRACKWEN_SOURCE_DIR});
   ResetGameData();
   CreateGameData();
-  LOADFONT("Media/font.png", 0);
-  LOADFONT("Media/font8.png", 1);
-  LOADFONT("Media/font64.png", 2);
-  LOADANIM("Media/hero.png", 1, 32, 32);
-  LOADSPRITE("Media/starburst.png", 100);
-  LOADSPRITE("Media/platform.png", 2);
+  for (const MediaFile& file : StartUpMedia) {
+    if (file.kind != MediaKind::Sound) LoadMediaFile(file);
+  }
   for (const auto& e : headless::Errors()) ADD_FAILURE() << "error " << e.code << ": " << e.what;
 
-  SETFONT(2, 1);
+  SETFONT(Font64, 1);
   std::vector<std::string> words = {"JUDGEMENT", "WINNER", "READY", "STEADY",
                                     "GO!!!",     "30.0s",  "3.0s"};
   for (int i = 0; i < 25; ++i) words.push_back(Names_Str[i] + "!!!");
   for (const auto& w : words) EXPECT_LE(LEN(w, 1), 600) << w;
   // The running clock in the main font stays a short line under the top wall.
-  SETFONT(0, 1);
+  SETFONT(FontMain, 1);
   EXPECT_LE(LEN("29.97s", 1), 96);
+}
+
+// The ink of one character as PRINT draws it alone at the top left of a fresh, transparent
+// surface: its opaque (alpha >= 128), light (brightest channel >= 128) pixels. Outlines and
+// drop shadows are dark and much alike for every glyph, so they are not ink.
+std::vector<bool> Ink(char ch, int cell, double kerning) {
+  CREATESCREEN(0, 0, cell, cell);
+  USESCREEN(0);
+  PRINT(std::string(1, ch), 0, 0, kerning);
+  std::vector<bool> ink;
+  for (uint32_t p : headless::Screen(0).pixels) {
+    uint32_t light = std::max({(p >> 16) & 255u, (p >> 8) & 255u, p & 255u});
+    ink.push_back(p >> 24 >= 128 && light >= 128);
+  }
+  return ink;
+}
+
+// Letters that players mistake for each other when their glyphs are too alike. Two glyphs
+// differ by |A xor B| / |A or B| of their inks A and B, compared pixel by pixel as the game
+// draws them: unkerned (centred in the cell, as the title and judgement screens print) and
+// kerned (from the glyph's first column, as the big words are printed).
+TEST(Media, LookAlikeCharactersDifferInAtLeast15PercentOfTheirInk) {
+  headless::Start({.workingFolder = BRACKWEN_SOURCE_DIR});
+  const struct {
+    const char* file;
+    int cell;
+  } fonts[] = {{"Media/font8.png", 8}, {"Media/font.png", 16}, {"Media/font64.png", 64}};
+  const char* pairs[] = {"DO", "0O", "S5", "B8", "G6", "2Z", "1I", "1l", "Il"};
+  for (const auto& f : fonts) {
+    LOADFONT(f.file, 0);
+    ASSERT_TRUE(headless::Errors().empty()) << f.file;
+    for (const char* pair : pairs) {
+      for (double kerning : {0.0, 1.0}) {
+        std::vector<bool> a = Ink(pair[0], f.cell, kerning), b = Ink(pair[1], f.cell, kerning);
+        int both = 0, either = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+          both += a[i] && b[i];
+          either += a[i] || b[i];
+        }
+        ASSERT_GT(either, 0) << f.file << ": no ink in " << pair;
+        double differ = double(either - both) / either;
+        EXPECT_GE(differ, 0.15) << f.file << ": " << pair[0] << " and " << pair[1]
+                                << (kerning ? " kerned" : " unkerned") << ": " << differ;
+      }
+    }
+  }
 }
 
 }  // namespace

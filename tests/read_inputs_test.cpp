@@ -1,12 +1,13 @@
 // ReadInputs on the headless platform: press counters, the two direction rules, the key sets
 // and the fifth and sixth gamepads that share the key sets' records.
+#include "frame/read_inputs.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "frame/data.h"
-#include "frame/input.h"
 #include "runtime/headless/headless.h"
 #include "runtime/runtime.h"
 #include "tests/support/game_test.h"
@@ -50,12 +51,12 @@ TEST_F(ReadInputsTest, CounterStepsThroughPressHoldAndRelease) {
       {"released and pressed again", {true, true, false, true, true}, {1, 2, 0, 1, 2}},
   };
   for (const Case& c : cases) {
-    headless::SetKey(24, false);
+    headless::SetKey(ArrowKeySet.Fire1, false);
     headless::SetPadButton(0, 2, false);
     Frame();  // each case starts from a let-go control
     std::vector<double> key, button;
     for (bool active : c.active) {
-      headless::SetKey(24, active);          // O: fire 1 of the arrow keys
+      headless::SetKey(ArrowKeySet.Fire1, active);
       headless::SetPadButton(0, 2, active);  // button 2: fire 1 of pad 0
       Frame();
       key.push_back(Inp[InpArrowKeys].Fire1);
@@ -72,6 +73,8 @@ TEST_F(ReadInputsTest, KeySetsFillTheirOwnRecords) {
     int source;
     Counters pressed;
   };
+  // The scan codes as the players know the two sets: the cursor keys with O and P, and W, S,
+  // A, D with V and B.
   const Case cases[] = {
       {200, 4, {1, 0, 0, 0, 0, 0}}, {208, 4, {0, 1, 0, 0, 0, 0}}, {203, 4, {0, 0, 1, 0, 0, 0}},
       {205, 4, {0, 0, 0, 1, 0, 0}}, {24, 4, {0, 0, 0, 0, 1, 0}},  {25, 4, {0, 0, 0, 0, 0, 1}},
@@ -184,7 +187,7 @@ TEST_F(ReadInputsTest, DirectionRuleOfThisBuild) {
 TEST_F(ReadInputsTest, NoPadsLeavesPadRecordsAlone) {
   Inp[2].Left = 2;  // whatever is there stays
   Inp[1].Owner = 3;
-  headless::SetKey(203, true);
+  headless::SetKey(ArrowKeySet.Left, true);
   Frame();
   Frame();
   EXPECT_EQ(Inp[2].Left, 2);
@@ -208,7 +211,7 @@ TEST_F(ReadInputsTest, OnlyTheCountedPadsAreRead) {
 TEST_F(ReadInputsTest, FifthPadSharesTheArrowKeysRecord) {
   headless::AttachPads(5);
   // Untouched pad, O held: the pad's step clears the counter, the key's step makes it 1.
-  headless::SetKey(24, true);
+  headless::SetKey(ArrowKeySet.Fire1, true);
   std::vector<double> seen;
   for (int f = 0; f < 3; ++f) {
     Frame();
@@ -222,13 +225,13 @@ TEST_F(ReadInputsTest, FifthPadSharesTheArrowKeysRecord) {
   Frame();
   EXPECT_EQ(Inp[4].Fire1, InpHeld);
   // The pad alone: the key's step sets 0.
-  headless::SetKey(24, false);
+  headless::SetKey(ArrowKeySet.Fire1, false);
   Frame();
   EXPECT_EQ(Inp[4].Fire1, InpNotPressed);
 #if !BRACKWEN_PAD_RIGHT_AXES
   // The pad's stick with the cursor key: the same sum.
   headless::SetPadAxis(4, 0, -1);
-  headless::SetKey(203, true);
+  headless::SetKey(ArrowKeySet.Left, true);
   Frame();
   EXPECT_EQ(Inp[4].Left, InpHeld);
 #endif
@@ -239,7 +242,7 @@ TEST_F(ReadInputsTest, SixthPadSharesTheWasdRecord) {
   headless::SetPadButton(5, 1, true);  // fire 2 of the sixth pad
   Frame();
   EXPECT_EQ(Inp[5].Fire2, InpNotPressed);  // B is up
-  headless::SetKey(48, true);
+  headless::SetKey(WasdKeySet.Fire2, true);
   Frame();
   EXPECT_EQ(Inp[5].Fire2, InpHeld);
   headless::SetPadButton(5, 1, false);
@@ -250,7 +253,7 @@ TEST_F(ReadInputsTest, SixthPadSharesTheWasdRecord) {
 
 TEST_F(ReadInputsTest, WithoutAFifthPadTheOKeyCountsUp) {
   headless::AttachPads(4);
-  headless::SetKey(24, true);
+  headless::SetKey(ArrowKeySet.Fire1, true);
   Frame();
   EXPECT_EQ(Inp[4].Fire1, InpJustPressed);
   Frame();

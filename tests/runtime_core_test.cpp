@@ -1,7 +1,10 @@
 // The runtime's numbers, frames, input and sound on the headless platform.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,6 +13,7 @@
 #include "runtime/headless/headless.h"
 #include "runtime/platform.h"
 #include "runtime/runtime.h"
+#include "tests/support/fifo.h"
 
 namespace {
 
@@ -82,7 +86,7 @@ class Bare final : public Platform {
   int PadHat(int) override { return 0; }
   double NowMs() override { return 0; }
   void SleepUntilMs(double) override {}
-  bool LoadSound(int, const std::string&, int) override { return true; }
+  bool LoadSound(int, const std::vector<uint8_t>&, int, std::string&) override { return true; }
   void PlaySound(int, double, double) override {}
   void PlayMusic(const std::string&, bool) override {}
   void StopMusic() override {}
@@ -267,6 +271,57 @@ TEST_F(RuntimeCore, UnusableSoundsAndFoldersAreErrorThree) {
   EXPECT_EQ(DOESFILEEXIST(dir.string()), 0);  // a folder is not a file
   EXPECT_EQ(SETCURRENTDIR(dir.string()), 1);
   EXPECT_EQ(fs::current_path(), dir);
+  fs::current_path(before);
+  fs::remove_all(dir);
+}
+
+// Only a regular file that opens counts; a FIFO must be refused without waiting for a writer.
+TEST_F(RuntimeCore, DoesFileExistOnlyForRegularFilesThatOpen) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("brackwen_exists_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder");
+  std::ofstream(dir / "file") << "x";
+  ASSERT_TRUE(testfifo::Make(dir / "fifo"));
+  fs::create_symlink("loop", dir / "loop");
+  fs::create_symlink("file", dir / "link");
+  const struct {
+    const char* name;
+    int exists;
+  } cases[] = {{"file", 1}, {"link", 1}, {"missing", 0}, {"folder", 0}, {"fifo", 0}, {"loop", 0}};
+  for (const auto& c : cases) {
+    int result = -1;
+    EXPECT_TRUE(testfifo::ReturnsInTime([&] { result = DOESFILEEXIST((dir / c.name).string()); },
+                                        {dir / "fifo"}))
+        << c.name << " blocked";
+    EXPECT_EQ(result, c.exists) << c.name;
+  }
+  EXPECT_TRUE(headless::Errors().empty());
+  fs::remove_all(dir);
+}
+
+// The folder that is missing in every ordinary start is a note; any other failure is an error.
+TEST_F(RuntimeCore, SetCurrentDirSaysWhyAndWhere) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("brackwen_chdir_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "file") << "x";
+  const fs::path before = fs::current_path();
+  fs::current_path(dir);
+
+  EXPECT_EQ(SETCURRENTDIR("Contents/Resources"), 0);
+  EXPECT_EQ(SETCURRENTDIR("file/inside"), 0);
+  EXPECT_EQ(fs::current_path(), dir);
+  const auto& errors = headless::Errors();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].code, 3);
+  EXPECT_EQ(errors[0].what.rfind("note: ", 0), 0u) << errors[0].what;
+  EXPECT_NE(errors[0].what.find((dir / "Contents/Resources").string()), std::string::npos)
+      << errors[0].what;
+  EXPECT_EQ(errors[1].code, 3);
+  EXPECT_EQ(errors[1].what, "cannot change the working folder to file/inside (" +
+                                (dir / "file/inside").string() + "): " + std::strerror(ENOTDIR));
   fs::current_path(before);
   fs::remove_all(dir);
 }

@@ -1,15 +1,20 @@
-// Pictures, animation strips and fonts from PNG files, good and bad.
+// Pictures, animation strips and fonts from PNG files, good and bad, and what is said of bad
+// media files.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "runtime/headless/headless.h"
 #include "runtime/png_load.h"
 #include "runtime/runtime.h"
+#include "tests/support/fifo.h"
 
 namespace fs = std::filesystem;
 
@@ -226,6 +231,98 @@ TEST_F(RuntimeMedia, BadFilesAreErrorThreeAndFallBack) {
   EXPECT_EQ(LEN("H", 1), 2);
   SETFONT(9, 1);  // never loaded: the built-in font
   EXPECT_EQ(LEN("H", 1), builtinWidthOfH);
+}
+
+// A valid 8-bit mono WAV header claiming `bytes` of samples, the rest of the file a hole.
+void WriteSparseWave(const fs::path& path, uint32_t bytes) {
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + bytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1), u16(1), u32(8000), u32(8000), u16(1), u16(8);
+  out.write("data", 4);
+  u32(bytes);
+  out.close();
+  fs::resize_file(path, 44 + uintmax_t(bytes));
+}
+
+// Every refusal says why and where the program looked: the file as the game named it, then its
+// full path from the working folder, then the reason.
+TEST_F(RuntimeMedia, ErrorLinesNameTheFileTheFullPathAndTheReason) {
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  fs::create_directories("folder.png");
+  ASSERT_TRUE(testfifo::Make("fifo.png"));
+  fs::create_symlink("loop.png", "loop.png");
+  std::ofstream("text.png") << "hello";
+  WritePng("odd.png", Rgba(17, 6, std::vector<uint32_t>(17 * 6, 0xFFFFFFFFu)));
+  WritePng("tiny.png", Rgba(8, 8, std::vector<uint32_t>(64, 0xFFFFFFFFu)));
+  std::ofstream("text.wav") << "hello";
+  std::ofstream("cut.wav", std::ios::binary) << std::string("RIFF\x24\0\0\0WAVEfmt ", 16);
+  WriteSparseWave("huge.wav", 9u << 20);  // far longer than any effect, and still valid
+  ASSERT_TRUE(testfifo::Make("fifo.wav"));
+
+  const std::string notFound = std::strerror(ENOENT), loop = std::strerror(ELOOP);
+  const std::function<void(const char*)> sprite = [](const char* f) { LOADSPRITE(f, 7); };
+  const std::function<void(const char*)> anim = [](const char* f) { LOADANIM(f, 2, 4, 4); };
+  const std::function<void(const char*)> font = [](const char* f) { LOADFONT(f, 1); };
+  const std::function<void(const char*)> sound = [](const char* f) { LOADSOUND(f, 3, 4); };
+  const struct {
+    const char* file;
+    std::function<void(const char*)> load;
+    std::string reason;
+  } cases[] = {
+      {"missing.png", sprite, notFound},
+      {"folder.png", anim, "not a regular file"},
+      {"fifo.png", font, "not a regular file"},
+      {"loop.png", sprite, loop},
+      {"text.png", sprite, "not a PNG file"},
+      {"odd.png", font, "17 by 6 pixels do not fit the font grid of 16 by 6 cells"},
+      {"missing.wav", sound, notFound},
+      {"fifo.wav", sound, "not a regular file"},
+      {"text.wav", sound, "not a WAV file"},
+      {"cut.wav", sound, "no sound data"},
+      {"huge.wav", sound, "larger than 8 MiB"},
+  };
+  for (const auto& c : cases) {
+    headless::ClearRecordings();
+    EXPECT_TRUE(testfifo::ReturnsInTime([&] { c.load(c.file); }, {"fifo.png", "fifo.wav"}))
+        << c.file << " blocked";
+    ASSERT_EQ(headless::Errors().size(), 1u) << c.file;
+    const auto& e = headless::Errors()[0];
+    EXPECT_EQ(e.code, 3);
+    EXPECT_EQ(e.what, std::string("cannot load ") + c.file + " (" + (dir_ / c.file).string() +
+                          "): " + c.reason);
+  }
+
+  // The decoder's own words for a picture it cannot read.
+  std::ofstream("bad.png", std::ios::binary) << "\x89PNG\r\n\x1a\n" << std::string(30, 'x');
+  headless::ClearRecordings();
+  LOADSPRITE("bad.png", 7);
+  ASSERT_EQ(headless::Errors().size(), 1u);
+  EXPECT_NE(headless::Errors()[0].what.find("): bad PNG data: "), std::string::npos)
+      << headless::Errors()[0].what;
+  fs::current_path(before);
+}
+
+// A strip that holds fewer frames than the game draws loads what it has, and says so.
+TEST_F(RuntimeMedia, AStripShorterThanTheGameDrawsIsReported) {
+  WritePng(File("strip.png"), Rgba(12, 8, std::vector<uint32_t>(96, 0xFF112233u)));
+  LOADANIM(File("strip.png"), 1, 4, 4, 6);  // 3 by 2 frames: enough
+  EXPECT_TRUE(headless::Errors().empty());
+  LOADANIM(File("strip.png"), 1, 4, 4, 7);
+  ASSERT_EQ(headless::Errors().size(), 1u);
+  EXPECT_EQ(headless::Errors()[0].code, 3);
+  EXPECT_EQ(headless::Errors()[0].what,
+            File("strip.png") + " (" + File("strip.png") +
+                "): holds 6 frames of 4 by 4 pixels, but the game draws 7");
+  CREATESCREEN(0, 0, 4, 4);
+  USESCREEN(0);
+  DRAWANIM(1, 5, 0, 0);  // the frames it holds still draw
+  EXPECT_EQ(headless::Screen(0).At(3, 3), 0xFF112233u);
 }
 
 // Recomputes every chunk's CRC as far as the chunk lengths still make sense.

@@ -15,6 +15,7 @@
 
 #include "frame/data.h"
 #include "frame/main.h"
+#include "frame/read_inputs.h"
 #include "match/match.h"
 #include "runtime/headless/headless.h"
 #include "tests/support/game_test.h"
@@ -32,13 +33,6 @@ int MatchesPerShard() {
   if (const char* env = std::getenv("BRACKWEN_SOAK_MATCHES")) total = std::atol(env);
   return int(std::max(1L, (total + kShards - 1) / kShards));
 }
-
-// The controls of one input source: how the test presses them.
-struct Controls {
-  int left, right, up, down, fire1, fire2;  // key scan codes; pads use -1
-};
-constexpr Controls kArrowKeys{203, 205, 200, 208, 24, 25};
-constexpr Controls kWasdKeys{30, 32, 17, 31, 47, 48};
 
 class Soak : public ::testing::TestWithParam<int> {
  protected:
@@ -100,13 +94,13 @@ class Soak : public ::testing::TestWithParam<int> {
         headless::SetPadButton(s, 0, held[4]);
         headless::SetPadButton(s, 1, held[5]);
       } else {
-        const Controls& c = s == 4 ? kArrowKeys : kWasdKeys;
-        headless::SetKey(c.left, held[0]);
-        headless::SetKey(c.right, held[1]);
-        headless::SetKey(c.up, held[2]);
-        headless::SetKey(c.down, held[3]);
-        headless::SetKey(c.fire1, held[4]);
-        headless::SetKey(c.fire2, held[5]);
+        const KeySet& keys = s == InpArrowKeys ? ArrowKeySet : WasdKeySet;
+        headless::SetKey(keys.Left, held[0]);
+        headless::SetKey(keys.Right, held[1]);
+        headless::SetKey(keys.Up, held[2]);
+        headless::SetKey(keys.Down, held[3]);
+        headless::SetKey(keys.Fire1, held[4]);
+        headless::SetKey(keys.Fire2, held[5]);
       }
     }
   }

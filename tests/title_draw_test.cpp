@@ -9,13 +9,14 @@
 #include "frame/data.h"
 #include "runtime/headless/headless.h"
 #include "screens/title.h"
+#include "tests/support/pictures.h"
 #include "tests/support/title_run.h"
 
 namespace {
 
 using namespace title_test;
 
-constexpr uint32_t kDarkShadow = 0xFF303030, kLightShadow = 0xFF707070, kBar = 0xFFF0F0F0;
+constexpr uint32_t kBar = 0xFFF0F0F0;
 
 // The drawing runs without media: every font is the built-in one and the background and the
 // figure strip draw nothing, so every visible pixel comes from a text or a rectangle.
@@ -113,17 +114,17 @@ TEST_F(TitleDrawTest, AJoinedColumnShowsCardNameRowsAndSwatchesWithTheSelectedRo
   // Slot 0 on READY: a shaking card and READY row.
   const Surface& s = headless::Screen(0);
   EXPECT_EQ(s.At(62, 193), 0u) << "the dark shadow has moved";
-  EXPECT_EQ(s.At(63, 194), kDarkShadow);
-  EXPECT_EQ(s.At(63, 161), kLightShadow);
+  EXPECT_EQ(s.At(63, 194), testpics::ShadowDark);
+  EXPECT_EQ(s.At(63, 161), testpics::ShadowLight);
   EXPECT_TRUE(TextAt("READY", FontMain, 80 - 40 + 1, 304 - 1));
   EXPECT_TRUE(TextAt("Name 1", FontMain, 80 - 56, 224));
 
   // Slot 1: still card, name centred on its own length, fixed-centred rows.
   const int x0 = 160, c = 240;
-  EXPECT_EQ(s.At(x0 + 62, 193), kDarkShadow);
-  EXPECT_EQ(s.At(x0 + 93, 193), kDarkShadow);
-  EXPECT_EQ(s.At(x0 + 63, 161), kLightShadow);
-  EXPECT_EQ(s.At(x0 + 94, 192), kLightShadow);
+  EXPECT_EQ(s.At(x0 + 62, 193), testpics::ShadowDark);
+  EXPECT_EQ(s.At(x0 + 93, 193), testpics::ShadowDark);
+  EXPECT_EQ(s.At(x0 + 63, 161), testpics::ShadowLight);
+  EXPECT_EQ(s.At(x0 + 94, 192), testpics::ShadowLight);
   const std::string& name = Names_Str[4];
   EXPECT_TRUE(TextAt(name, FontMain, c - 8 * int(name.size()), 136));
   EXPECT_TRUE(TextAt("Name 5", FontMain, c - 56, 224));
@@ -231,6 +232,80 @@ TEST_F(TitleDrawTest, TheCountdownWordIsCentredAndItsSoundStartsEachStage) {
         }
       }
       EXPECT_LE(std::abs((left - shake) + (right - shake) - 640), 2) << left << ".." << right;
+    }
+  }
+}
+
+// Opaque pixels of a 1280-by-400 surface after `draw`, so that ink past the picture's right
+// edge is seen too.
+std::vector<bool> InkOf(const std::function<void()>& draw) {
+  CREATESCREEN(1, 1, 1280, 400);
+  USESCREEN(1);
+  draw();
+  USESCREEN(0);
+  std::vector<bool> ink;
+  for (uint32_t p : headless::Screen(1).pixels) ink.push_back(p >> 24 != 0);
+  return ink;
+}
+
+// With the game's own fonts every credit line lies on the picture, touches no other line
+// and is never covered by a countdown word, whichever way the word shakes.
+TEST(TitleCredits, EveryLineIsClearOfTheOthersAndOfTheCountdownWords) {
+  FreshGame({.workingFolder = BRACKWEN_SOURCE_DIR});
+  LOADFONT("Media/font.png", FontMain);
+  LOADFONT("Media/font8.png", Font8);
+  LOADFONT("Media/font64.png", Font64);
+  ASSERT_TRUE(headless::Errors().empty());
+
+  std::vector<std::vector<bool>> lines;
+  for (const TitleText& line : kTitleCredits) {
+    lines.push_back(InkOf([&] {
+      SETFONT(line.font, 1);
+      PRINT(line.text, line.x, line.y, 0);
+    }));
+    if (line.font == Font8) {
+      std::string text = line.text;
+      size_t colon = text.find(": ");
+      EXPECT_TRUE(colon != std::string::npos && colon > 0 && colon + 2 < text.size())
+          << "\"" << text << "\" is not \"role: handle\"";
+    }
+  }
+  lines.push_back(InkOf([] {
+    SETFONT(FontMain, 1);
+    PRINT("-= BRACKWEN =-", 24, 24, 0);
+    SETFONT(Font8, 1);
+    PRINT("Controls: WASD+VB, ~+OP, GAMEPADS", 368, 8, 0);
+  }));
+
+  // Every pixel that a countdown word changes, in any of its nine shakes.
+  std::vector<bool> words(size_t(1280) * 400);
+  for (double time : {30, 60, 90}) {
+    for (int shake = 0; shake < 9; ++shake) {
+      Surface without;
+      for (double t : {0.0, time}) {
+        CREATESCREEN(1, 1, 1280, 400);
+        USESCREEN(1);
+        ReadyGoTime = t;
+        headless::ScriptRnd({shake / 3, shake % 3});
+        DrawTitle();
+        if (t == 0) without = headless::Screen(1);
+      }
+      const Surface& with = headless::Screen(1);
+      for (size_t i = 0; i < words.size(); ++i)
+        words[i] = words[i] || with.pixels[i] != without.pixels[i];
+    }
+  }
+
+  for (size_t a = 0; a < 6; ++a) {
+    SCOPED_TRACE(kTitleCredits[a].text);
+    const std::vector<bool>& ink = lines[a];
+    for (size_t i = 0; i < ink.size(); ++i) {
+      if (!ink[i]) continue;
+      const size_t x = i % 1280, y = i / 1280;
+      ASSERT_LT(x, 640u) << "off the picture at " << x << "," << y;
+      ASSERT_FALSE(words[i]) << "under a countdown word at " << x << "," << y;
+      for (size_t b = 0; b < lines.size(); ++b)
+        ASSERT_FALSE(b != a && lines[b][i]) << "touches another line at " << x << "," << y;
     }
   }
 }

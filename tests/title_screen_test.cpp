@@ -114,12 +114,15 @@ TEST_F(TitleScreenTest, JoiningWaitsThirtyFramesAndTakesOnlyAFreshPress) {
     double source;
   };
   const Case cases[] = {
-      {"pressed in the last locked frame", {{kO, 30, 30}}, 0, 0},
-      {"pressed in the first open frame", {{kO, 31, 31}}, 31, InpArrowKeys},
-      {"second fire button", {{kB, 31, 31}}, 31, InpWasdKeys},
-      {"held through the lock-out", {{kV, 20, 45}}, 0, 0},
-      {"held through, then pressed again", {{kV, 20, 45}, {kV, 48, 50}}, 48, InpWasdKeys},
-      {"a direction does not join", {{kLeft, 35, 35}, {kW, 36, 36}}, 0, 0},
+      {"pressed in the last locked frame", {{ArrowKeySet.Fire1, 30, 30}}, 0, 0},
+      {"pressed in the first open frame", {{ArrowKeySet.Fire1, 31, 31}}, 31, InpArrowKeys},
+      {"second fire button", {{WasdKeySet.Fire2, 31, 31}}, 31, InpWasdKeys},
+      {"held through the lock-out", {{WasdKeySet.Fire1, 20, 45}}, 0, 0},
+      {"held through, then pressed again",
+       {{WasdKeySet.Fire1, 20, 45}, {WasdKeySet.Fire1, 48, 50}},
+       48,
+       InpWasdKeys},
+      {"a direction does not join", {{ArrowKeySet.Left, 35, 35}, {WasdKeySet.Up, 36, 36}}, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -145,9 +148,9 @@ TEST_F(TitleScreenTest, SourcesJoinInIndexOrderUpToFourPlayers) {
   headless::AttachPads(3);
   TitleRun run;
   // Both key sets in one frame: the arrow keys are the lower source.
-  run.Press(kV, 40).Press(kP, 40);
+  run.Press(WasdKeySet.Fire1, 40).Press(ArrowKeySet.Fire2, 40);
   // The arrow keys press again: a bound source never takes a second slot.
-  run.Press(kO, 45);
+  run.Press(ArrowKeySet.Fire1, 45);
   // Three pads in one frame with two slots left: pad 0 and pad 1 join, pad 2 is refused.
   run.PadPress(2, 0, 50).PadPress(1, 5, 50).PadPress(0, 4, 50);
   run.PadPress(2, 1, 55);
@@ -244,7 +247,7 @@ TEST_F(TitleScreenTest, ChoosingChangesTheRowsValueOrMovesTheRowAndPlaysItsSound
 TEST_F(TitleScreenTest, ALonePlayerOnReadyStartsTheMatchAfter120Frames) {
   TitleRun run;
   // Joins and goes straight up to READY in the same frame: choosing runs after joining.
-  run.Press(kO, 31).Press(kUp, 31);
+  run.Press(ArrowKeySet.Fire1, 31).Press(ArrowKeySet.Up, 31);
   ASSERT_TRUE(run.Run(400));
   EXPECT_EQ(run.Frames(), 150);
   EXPECT_EQ(run.After(31).option[0], OptionReady);
@@ -281,11 +284,11 @@ TEST_F(TitleScreenTest, ALonePlayerOnReadyStartsTheMatchAfter120Frames) {
 
 TEST_F(TitleScreenTest, AnyPlayerOffReadyOrANewJoinRestartsTheCountdown) {
   TitleRun run;
-  run.Press(kO, 31).Press(kUp, 32);  // slot 0 on READY from frame 32
-  run.Press(kDown, 50);              // back to the name row for one frame
-  run.Press(kUp, 51);                // and READY again: counts from 51
-  run.Press(kV, 100);                // slot 1 joins at count 50
-  run.Press(kW, 110);                // slot 1 up to READY: counts from 110
+  run.Press(ArrowKeySet.Fire1, 31).Press(ArrowKeySet.Up, 32);  // slot 0 on READY from frame 32
+  run.Press(ArrowKeySet.Down, 50);                             // back to the name row for one frame
+  run.Press(ArrowKeySet.Up, 51);                               // and READY again: counts from 51
+  run.Press(WasdKeySet.Fire1, 100);                            // slot 1 joins at count 50
+  run.Press(WasdKeySet.Up, 110);  // slot 1 up to READY: counts from 110
   ASSERT_TRUE(run.Run(400));
 
   EXPECT_EQ(run.After(49).readyGoTime, 18);

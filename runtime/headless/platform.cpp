@@ -125,7 +125,7 @@ class HeadlessPlatform final : public Platform {
     TheWorld().clock = std::max(TheWorld().clock, deadline);
   }
 
-  bool LoadSound(int, const std::string&, int) override { return true; }
+  bool LoadSound(int, const std::vector<uint8_t>&, int, std::string&) override { return true; }
   void PlaySound(int slot, double pan, double volume) override {
     TheWorld().sounds.push_back({TheWorld().frames, slot, pan, volume});
   }

@@ -1,18 +1,31 @@
 // Sound effects and streamed music on SDL2_mixer.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <vector>
 
+#include "runtime/media_file.h"
 #include "runtime/sdl/platform.h"
 
 namespace {
 
 // Each voice may be a mixer channel of its own; more than this per slot is never useful.
 constexpr int kMaxVoices = 32;
+
+// The music's kind, from its name as the mixer itself would take it; the mixer looks at the
+// first bytes of anything else.
+Mix_MusicType TypeOf(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  return dot != std::string::npos && SDL_strcasecmp(path.c_str() + dot, ".mp3") == 0 ? MUS_MP3
+                                                                                     : MUS_NONE;
+}
 
 struct Slot {
   Mix_Chunk* chunk = nullptr;  // null: a silent slot (the file could not be used)
@@ -78,19 +91,25 @@ void SdlAudio::Close() {
   *state_ = State{};
 }
 
-bool SdlAudio::LoadSound(int slotId, const std::string& path, int voices) {
+bool SdlAudio::LoadSound(int slotId, const std::vector<uint8_t>& wave, int voices,
+                         std::string& why) {
   State& s = *state_;
   if (!s.open) {
-    // Nothing can sound, but the file is still judged, so a missing sound is reported
-    // the same with or without a sound device.
+    // Nothing can sound, but the file is still judged, so a bad sound is reported the same
+    // with or without a sound device.
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) return false;
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wave.data(), int(wave.size())), 1, &spec, &buffer,
+                        &length)) {
+      why = SDL_GetError();
+      return false;
+    }
     SDL_FreeWAV(buffer);
     return true;
   }
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wave.data(), int(wave.size())), 1);
+  if (!chunk) why = Mix_GetError();
   voices = std::clamp(voices, 1, kMaxVoices);
   Slot& slot = s.slots[slotId];
   if (slot.voices > 0) {
@@ -147,9 +166,22 @@ void SdlAudio::PlayMusic(const std::string& path, bool repeat) {
   State& s = *state_;
   if (!s.open) return;
   StopMusic();
-  s.music = Mix_LoadMUS(path.c_str());
+  std::string why;
+  const int fd = OpenMediaFile(path, why);
+  FILE* file = fd < 0 ? nullptr : fdopen(fd, "rb");
+  if (fd >= 0 && !file) {
+    why = std::strerror(errno);
+    close(fd);
+  }
+  if (file) {
+    // The mixer streams from the file while the music plays and closes it when it is freed.
+    SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
+    if (!stream) std::fclose(file);
+    s.music = stream ? Mix_LoadMUSType_RW(stream, TypeOf(path), 1) : nullptr;
+    if (!s.music) why = Mix_GetError();
+  }
   if (!s.music) {
-    ReportError(3, "cannot load " + path);
+    ReportError(3, "cannot load " + AboutFile(path, why));
     return;
   }
   // -1 repeats for ever; 1 plays the piece through once.

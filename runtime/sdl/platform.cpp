@@ -275,8 +275,9 @@ class SdlPlatform final : public Platform {
     }
   }
 
-  bool LoadSound(int slot, const std::string& path, int voices) override {
-    return audio_.LoadSound(slot, path, voices);
+  bool LoadSound(int slot, const std::vector<uint8_t>& wave, int voices,
+                 std::string& why) override {
+    return audio_.LoadSound(slot, wave, voices, why);
   }
   void PlaySound(int slot, double pan, double volume) override {
     audio_.PlaySound(slot, pan, volume);

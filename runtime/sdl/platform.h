@@ -3,8 +3,10 @@
 // appears here, so the game never sees one.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/platform.h"
 
@@ -45,8 +47,10 @@ class SdlAudio {
   bool Mp3Ready() const;
   void Close();
 
-  bool LoadSound(int slot, const std::string& path, int voices);
+  // `wave` is a whole WAV file; false, with `why` saying why, when it cannot be used.
+  bool LoadSound(int slot, const std::vector<uint8_t>& wave, int voices, std::string& why);
   void PlaySound(int slot, double pan, double volume);
+  // Streams the file; music that cannot be played is reported as error 3.
   void PlayMusic(const std::string& path, bool repeat);
   void StopMusic();
 

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -34,8 +36,7 @@ class Program : public ::testing::Test {
   void TearDown() override { std::remove(errors_.c_str()); }
 
   // Starts the program from the root folder, so it must find its Media/ on its own.
-  pid_t Launch(const char* videoDriver) {
-    const std::string program = BRACKWEN_PROGRAM;
+  pid_t Launch(const char* videoDriver, const std::string& program = BRACKWEN_PROGRAM) {
     pid_t pid = fork();
     if (pid == 0) {
       if (chdir("/") != 0) _exit(120);
@@ -99,6 +100,56 @@ TEST_F(Program, WithoutAWindowItSaysSoAndFails) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_NE(WEXITSTATUS(status), 0);
   EXPECT_NE(Errors().find("no-such-video-driver"), std::string::npos) << Errors();
+}
+
+// A sound effect far larger than any effect, but valid, once crashed start-up inside the mixer.
+// It is refused before the mixer sees it, and the game plays on.
+TEST_F(Program, AHugeSoundIsRefusedAndTheGamePlaysOn) {
+  namespace fs = std::filesystem;
+  const fs::path folder = ::testing::TempDir() + "brackwen_huge_" + std::to_string(getpid());
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path program = folder / "brackwen";
+  fs::copy_file(BRACKWEN_PROGRAM, program);
+  fs::copy(fs::path(BRACKWEN_BINARY_DIR) / "Media", folder / "Media");
+  {
+    // 300 MiB of 8-bit mono at 8 kHz, as a hole in the file: nothing is written.
+    const uint32_t bytes = 300u << 20;
+    std::ofstream out(folder / "Media/BW VO.wav", std::ios::binary | std::ios::trunc);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1), u16(1), u32(8000), u32(8000), u16(1), u16(8);
+    out.write("data", 4);
+    u32(bytes);
+  }
+  fs::resize_file(folder / "Media/BW VO.wav", 44 + uintmax_t(300u << 20));
+
+  pid_t pid = Launch("offscreen", program.string());
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  const bool endedEarly = WaitFor(pid, std::chrono::milliseconds(2000), status);
+  if (!endedEarly) kill(pid, SIGTERM);
+  const bool ended = endedEarly || WaitFor(pid, std::chrono::milliseconds(1000), status);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  fs::remove_all(folder);
+  ASSERT_FALSE(endedEarly) << "ended by itself, "
+                           << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                                   : "status " + std::to_string(status))
+                           << "\n"
+                           << Errors();
+  ASSERT_TRUE(ended && WIFEXITED(status)) << "no clean quit on SIGTERM";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(Errors().find("error 3: cannot load Media/BW VO.wav (" +
+                          (folder / "Media/BW VO.wav").string() + "): larger than 8 MiB\n"),
+            std::string::npos)
+      << Errors();
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frame/data.h"
-#include "frame/input.h"
+#include "frame/read_inputs.h"
 #include "runtime/platform.h"
 #include "runtime/runtime.h"
 #include "runtime/sdl/platform.h"

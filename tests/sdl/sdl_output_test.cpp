@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "runtime/platform.h"
 #include "runtime/runtime.h"
 #include "runtime/sdl/platform.h"
+#include "tests/support/fifo.h"
 
 namespace fs = std::filesystem;
 
@@ -319,6 +321,11 @@ TEST(SdlQuit, EndsTheProgramWithStatusZero) {
 
 // ---- Sound ----
 
+std::vector<uint8_t> Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // A mono 16-bit WAV of a tone, long enough to keep sounding through a test.
 std::string WriteTone(const fs::path& path, double seconds) {
   const int rate = 22050;
@@ -374,8 +381,9 @@ class SdlSound : public ::testing::Test {
 
 TEST_F(SdlSound, EachSlotHasItsOwnVoicesAndCutsItsOldest) {
   ASSERT_TRUE(audio_.Open());
-  ASSERT_TRUE(audio_.LoadSound(1, tone_, 4));
-  ASSERT_TRUE(audio_.LoadSound(30, tone_, 4));
+  std::string why;
+  ASSERT_TRUE(audio_.LoadSound(1, Bytes(tone_), 4, why)) << why;
+  ASSERT_TRUE(audio_.LoadSound(30, Bytes(tone_), 4, why)) << why;
   EXPECT_EQ(audio_.Voices(1), 4);
   EXPECT_NE(audio_.FirstChannel(1), audio_.FirstChannel(30));
 
@@ -393,11 +401,23 @@ TEST_F(SdlSound, EachSlotHasItsOwnVoicesAndCutsItsOldest) {
   EXPECT_EQ(Volumes(30), (std::vector<int>{128, -1, -1, -1}));
 }
 
-TEST_F(SdlSound, MissingFilesAreSilentSlots) {
+// A whole RIFF/WAVE file whose samples are in an encoding no mixer knows.
+std::vector<uint8_t> UnknownEncoding() {
+  std::vector<uint8_t> tone = Bytes(WriteTone(fs::temp_directory_path() / "brackwen_enc.wav", 0.1));
+  fs::remove(fs::temp_directory_path() / "brackwen_enc.wav");
+  tone[20] = 0x34, tone[21] = 0x12;  // the format tag
+  return tone;
+}
+
+TEST_F(SdlSound, SoundsTheMixerCannotPlayAreSilentSlotsAndSayWhy) {
   ASSERT_TRUE(audio_.Open());
-  EXPECT_FALSE(audio_.LoadSound(2, (folder_ / "missing.wav").string(), 4));
-  std::ofstream(folder_ / "garbage.wav") << "not a sound at all";
-  EXPECT_FALSE(audio_.LoadSound(3, (folder_ / "garbage.wav").string(), 4));
+  std::string why;
+  EXPECT_FALSE(audio_.LoadSound(2, UnknownEncoding(), 4, why));
+  EXPECT_FALSE(why.empty());
+  const std::string garbage = "not a sound at all";
+  why.clear();
+  EXPECT_FALSE(audio_.LoadSound(3, std::vector<uint8_t>(garbage.begin(), garbage.end()), 4, why));
+  EXPECT_FALSE(why.empty());
   audio_.PlaySound(2, 0, 1);
   audio_.PlaySound(3, 0, 1);
   audio_.PlaySound(99, 0, 1);  // never loaded
@@ -415,6 +435,71 @@ TEST_F(SdlSound, MusicOnceRepeatingAndStopped) {
   audio_.StopMusic();
   audio_.PlayMusic((folder_ / "missing.mp3").string(), true);
   EXPECT_FALSE(audio_.MusicPlaying());
+}
+
+// A platform that only hears error reports, as "code what".
+class Listening final : public Platform {
+ public:
+  void DesktopSize(int& width, int& height) override { width = height = 0; }
+  void OpenWindow(int, int, bool, const std::string&) override {}
+  void ResizeWindow(int, int, bool) override {}
+  void ShowPointer(bool) override {}
+  void Present(const std::vector<WindowDraw>&) override {}
+  bool PumpEvents() override { return false; }
+  bool KeyDown(int) override { return false; }
+  int PadCount() override { return 0; }
+  double PadAxis(int, int) override { return 0; }
+  bool PadButton(int, int) override { return false; }
+  int PadHat(int) override { return 0; }
+  double NowMs() override { return 0; }
+  void SleepUntilMs(double) override {}
+  bool LoadSound(int, const std::vector<uint8_t>&, int, std::string&) override { return true; }
+  void PlaySound(int, double, double) override {}
+  void PlayMusic(const std::string&, bool) override {}
+  void StopMusic() override {}
+  [[noreturn]] void Quit() override { std::abort(); }
+  void ErrorReported(int code, const std::string& what) override {
+    errors.push_back(std::to_string(code) + " " + what);
+  }
+  std::vector<std::string> errors;
+};
+
+// Music that cannot be streamed is error 3 with the reason, and nothing plays; a FIFO is
+// refused at once rather than waited on.
+TEST_F(SdlSound, UnusableMusicSaysWhyAndNeverWaits) {
+  ASSERT_TRUE(audio_.Open());
+  auto listening = std::make_unique<Listening>();
+  std::vector<std::string>& errors = listening->errors;
+  InstallPlatform(std::move(listening));
+  ASSERT_TRUE(testfifo::Make(folder_ / "fifo.mp3"));
+  fs::create_directories(folder_ / "folder.mp3");
+  std::ofstream(folder_ / "text.mp3") << "this is no music";
+  const struct {
+    const char* file;
+    std::string reason;  // empty: the decoder's words, whatever they are
+  } cases[] = {{"missing.mp3", std::strerror(ENOENT)},
+               {"fifo.mp3", "not a regular file"},
+               {"folder.mp3", "not a regular file"},
+               {"text.mp3", ""}};
+  for (const auto& c : cases) {
+    errors.clear();
+    const fs::path path = folder_ / c.file;
+    audio_.PlayMusic(tone_, true);
+    EXPECT_TRUE(testfifo::ReturnsInTime([&] { audio_.PlayMusic(path.string(), true); },
+                                        {folder_ / "fifo.mp3"}))
+        << c.file << " blocked";
+    EXPECT_FALSE(audio_.MusicPlaying()) << c.file;
+    ASSERT_EQ(errors.size(), 1u) << c.file;
+    const std::string start = "3 cannot load " + path.string() + " (" + path.string() + "): ";
+    EXPECT_EQ(errors[0].substr(0, start.size()), start);
+    const std::string reason = errors[0].substr(std::min(start.size(), errors[0].size()));
+    if (c.reason.empty()) {
+      EXPECT_FALSE(reason.empty()) << errors[0];
+    } else {
+      EXPECT_EQ(reason, c.reason);
+    }
+  }
+  InstallPlatform(nullptr);
 }
 
 TEST_F(SdlSound, Mp3MusicDecodes) {
@@ -451,7 +536,8 @@ Peaks PlayToDisk(const std::string& sound, double pan, double volume, const fs::
   {
     SdlAudio audio;
     EXPECT_TRUE(audio.Open());
-    EXPECT_TRUE(audio.LoadSound(1, sound, 4));
+    std::string why;
+    EXPECT_TRUE(audio.LoadSound(1, Bytes(sound), 4, why)) << why;
     audio.PlaySound(1, pan, volume);
     SDL_Delay(150);
   }
@@ -504,8 +590,10 @@ TEST(SdlNoSound, WithoutADeviceEverythingIsSilentButFilesAreStillJudged) {
   {
     SdlAudio audio;
     EXPECT_FALSE(audio.Open());
-    EXPECT_TRUE(audio.LoadSound(1, tone, 4));
-    EXPECT_FALSE(audio.LoadSound(2, (folder / "missing.wav").string(), 4));
+    std::string why;
+    EXPECT_TRUE(audio.LoadSound(1, Bytes(tone), 4, why)) << why;
+    EXPECT_FALSE(audio.LoadSound(2, UnknownEncoding(), 4, why));
+    EXPECT_FALSE(why.empty());
     audio.PlaySound(1, 0, 1);
     audio.PlayMusic(tone, true);
     audio.StopMusic();

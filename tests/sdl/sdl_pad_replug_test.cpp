@@ -45,8 +45,9 @@ class Unpaced final : public Platform {
   int PadHat(int pad) override { return sdl_->PadHat(pad); }
   double NowMs() override { return sdl_->NowMs(); }
   void SleepUntilMs(double) override {}
-  bool LoadSound(int slot, const std::string& path, int voices) override {
-    return sdl_->LoadSound(slot, path, voices);
+  bool LoadSound(int slot, const std::vector<uint8_t>& wave, int voices,
+                 std::string& why) override {
+    return sdl_->LoadSound(slot, wave, voices, why);
   }
   void PlaySound(int slot, double pan, double volume) override {
     sdl_->PlaySound(slot, pan, volume);

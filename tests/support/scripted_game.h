@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/data.h"
+#include "frame/read_inputs.h"
 #include "runtime/headless/headless.h"
 
 namespace scripted {
@@ -97,10 +98,11 @@ class Driver {
   }
 
   static void Set(int source, Control c, bool down) {
-    static constexpr int kArrows[kControls] = {203, 205, 200, 208, 24, 25};
-    static constexpr int kWasd[kControls] = {30, 32, 17, 31, 47, 48};
-    if (source == 4 || source == 5) {
-      headless::SetKey((source == 4 ? kArrows : kWasd)[c], down);
+    if (source == InpArrowKeys || source == InpWasdKeys) {
+      const KeySet& keys = source == InpArrowKeys ? ArrowKeySet : WasdKeySet;
+      const int key[kControls] = {keys.Left, keys.Right, keys.Up,
+                                  keys.Down, keys.Fire1, keys.Fire2};
+      headless::SetKey(key[c], down);
       return;
     }
     if (!down) return;

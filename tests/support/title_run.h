@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "frame/data.h"
+#include "frame/read_inputs.h"
 #include "runtime/headless/headless.h"
 #include "screens/screens.h"
 #include "tests/support/game_test.h"
 
 namespace title_test {
-
-// Key scan codes of the two key sets.
-constexpr int kUp = 200, kDown = 208, kLeft = 203, kRight = 205, kO = 24, kP = 25;
-constexpr int kW = 17, kS = 31, kA = 30, kD = 32, kV = 47, kB = 48;
 
 // What the shared data holds at the end of one title frame.
 struct FrameState {

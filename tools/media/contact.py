@@ -81,7 +81,8 @@ def sheet(pics):
             scene.alpha_composite(sw, (160 * p + 120, row))
     _text(scene, font, "-= BRACKWEN =-", 24, 24)
     _text(scene, font8, "Controls: WASD+VB, ~+OP, GAMEPADS", 368, 8)
-    _text(scene, font8, "Code: somebody  Art: the quick brown fox jumps", 8, 368)
+    _text(scene, font8, "Code, art and music: Brackwen team", 8, 368)
+    _text(scene, font8, "Voice: espeak-ng", 8, 376)
     _text(scene, font, "29.97s", 290, 40)
     _text(scene, font64, "STEADY", 220, 72)
     _text(scene, font64, "Quentin!!!", 150, 300)
@@ -92,6 +93,11 @@ def sheet(pics):
     _text(out, font64, "WINNER 3.0s", 660, 1370)
     _text(out, font8, "The quick brown fox jumps over the lazy dog. 0123456789 ~", 660, 1450)
     out.alpha_composite(tile.convert("RGBA").resize((128, 128), Image.NEAREST), (660, 1470))
+    # Letters that players could take for one another, side by side in every font.
+    _text(out, font8, "D0O S5 B8 G6 2Z 1Il  Controls: WASD+VB, ~+OP", 800, 1470)
+    _text(out, font, "D0O S5 B8 G6 2Z 1Il Dax", 800, 1484)
+    _text(out, font64, "READY Dax", 800, 1506)
+    _text(out, font64, "DO S5 B8 G6", 660, 1606)
     return out.convert("RGB")
 
 
