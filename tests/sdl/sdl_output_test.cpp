@@ -20,6 +20,7 @@
 #include "runtime/platform.h"
 #include "runtime/runtime.h"
 #include "runtime/sdl/platform.h"
+#include "tests/support/bare_platform.h"
 #include "tests/support/fifo.h"
 
 namespace fs = std::filesystem;
@@ -438,26 +439,8 @@ TEST_F(SdlSound, MusicOnceRepeatingAndStopped) {
 }
 
 // A platform that only hears error reports, as "code what".
-class Listening final : public Platform {
+class Listening final : public BarePlatform {
  public:
-  void DesktopSize(int& width, int& height) override { width = height = 0; }
-  void OpenWindow(int, int, bool, const std::string&) override {}
-  void ResizeWindow(int, int, bool) override {}
-  void ShowPointer(bool) override {}
-  void Present(const std::vector<WindowDraw>&) override {}
-  bool PumpEvents() override { return false; }
-  bool KeyDown(int) override { return false; }
-  int PadCount() override { return 0; }
-  double PadAxis(int, int) override { return 0; }
-  bool PadButton(int, int) override { return false; }
-  int PadHat(int) override { return 0; }
-  double NowMs() override { return 0; }
-  void SleepUntilMs(double) override {}
-  bool LoadSound(int, const std::vector<uint8_t>&, int, std::string&) override { return true; }
-  void PlaySound(int, double, double) override {}
-  void PlayMusic(const std::string&, bool) override {}
-  void StopMusic() override {}
-  [[noreturn]] void Quit() override { std::abort(); }
   void ErrorReported(int code, const std::string& what) override {
     errors.push_back(std::to_string(code) + " " + what);
   }
