@@ -23,7 +23,7 @@
 #include "tests/support/fifo.h"
 #include "tests/support/pictures.h"
 #include "tests/support/scripted_game.h"
-#include "tests/support/sparse_wave.h"
+#include "tests/support/wave_file.h"
 
 namespace fs = std::filesystem;
 

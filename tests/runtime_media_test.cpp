@@ -15,7 +15,7 @@
 #include "runtime/png_load.h"
 #include "runtime/runtime.h"
 #include "tests/support/fifo.h"
-#include "tests/support/sparse_wave.h"
+#include "tests/support/wave_file.h"
 
 namespace fs = std::filesystem;
 

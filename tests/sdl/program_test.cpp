@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/sparse_wave.h"
+#include "tests/support/wave_file.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "runtime/sdl/platform.h"
 #include "tests/support/bare_platform.h"
 #include "tests/support/fifo.h"
+#include "tests/support/wave_file.h"
 
 namespace fs = std::filesystem;
 
@@ -334,21 +335,8 @@ std::string WriteTone(const fs::path& path, double seconds) {
   std::vector<int16_t> data(static_cast<size_t>(samples));
   for (int i = 0; i < samples; ++i) data[size_t(i)] = int16_t(8000 * std::sin(i * 0.05));
   std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
   const uint32_t bytes = uint32_t(samples * 2);
-  out.write("RIFF", 4);
-  u32(36 + bytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);  // PCM
-  u16(1);  // mono
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(bytes);
+  testwave::WriteHeader(out, rate, 16, bytes);
   out.write(reinterpret_cast<const char*>(data.data()), bytes);
   return path.string();
 }
