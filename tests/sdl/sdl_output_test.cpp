@@ -23,10 +23,13 @@
 #include "tests/support/bare_platform.h"
 #include "tests/support/fifo.h"
 #include "tests/support/wave_file.h"
+#include "tests/support/window_draws.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using testwindow::AsDrawn, testwindow::Numbered;
 
 SDL_Window* OnlyWindow() {
   for (Uint32 id = 1; id < 64; ++id) {
@@ -139,15 +142,6 @@ TEST_F(SdlWindow, EveryFrameStartsBlackAndShowsThePictureAsItIsNow) {
   EXPECT_EQ(Pixel(3, 3), 0xFF0000FFu);
 }
 
-// A picture with a different colour in every pixel, so any shifted or repeated pixel shows.
-Surface Numbered(int w, int h) {
-  Surface s(w, h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) s.At(x, y) = 0xFF000000u | uint32_t(y * 256 + x + 1);
-  }
-  return s;
-}
-
 // A frame over a whole-window frame, shaken by (3, -2): the strips it leaves are black, not
 // what the last frame showed there, and the picture is whole.
 TEST_F(SdlWindow, AShakenPictureLeavesBlackStrips) {
@@ -177,14 +171,7 @@ class SdlWindowSurface : public ::testing::Test {
 
   // The window surface as shown, against black plus a plain stretch of every drawing.
   void ExpectShows(const std::vector<WindowDraw>& draws, const char* what) {
-    Surface want(64, 40, 0xFF000000u);
-    for (const WindowDraw& d : draws) {
-      if (d.source) {
-        StretchSurface(want, *d.source, d.sx, d.sy, d.sw, d.sh, d.dx, d.dy, d.dw, d.dh, d.smooth);
-      } else {
-        FillRect(want, d.dx, d.dy, d.dw, d.dh, d.colour);
-      }
-    }
+    const Surface want = AsDrawn(64, 40, draws);
     SDL_Surface* shown = SDL_GetWindowSurface(window_);
     ASSERT_NE(shown, nullptr);
     ASSERT_EQ(shown->format->BytesPerPixel, 4);
