@@ -3,6 +3,8 @@
 #   setup.sh play   building and playing the game (play.sh)
 #   setup.sh test   that, and what the tests, benchmarks, fuzz targets and source checks need
 #                   (test.sh)
+#   setup.sh media  what the media generator needs (tools/media/); the game and its tests
+#                   need none of it
 # Run as root or with sudo available.
 set -euo pipefail
 play=(
@@ -14,11 +16,13 @@ testing=(
   clang libclang-rt-dev clang-format valgrind
   xvfb xdotool x11-utils libx11-6 python3 python3-numpy python3-pil
 )
+media=(python3 python3-numpy python3-pil espeak-ng lame sox)
 case "${1:-}" in
   play) packages=("${play[@]}") ;;
   test) packages=("${play[@]}" "${testing[@]}") ;;
+  media) packages=("${media[@]}") ;;
   *)
-    echo "usage: $0 play|test" >&2
+    echo "usage: $0 play|test|media" >&2
     exit 2
     ;;
 esac

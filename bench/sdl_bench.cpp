@@ -30,6 +30,7 @@
 #include "runtime/platform.h"
 #include "runtime/runtime.h"
 #include "runtime/sdl/platform.h"
+#include "tests/support/relay_platform.h"
 
 namespace {
 
@@ -78,52 +79,23 @@ BENCHMARK(BM_LoadSounds)->Unit(benchmark::kMillisecond);
 
 // The SDL platform with a note of the time at which each frame has been handed to the
 // display; everything else goes straight through.
-class Watched final : public Platform {
+class Watched final : public RelayPlatform {
  public:
-  explicit Watched(std::unique_ptr<Platform> inner) : inner_(std::move(inner)) {}
+  using RelayPlatform::RelayPlatform;
   std::vector<double> shown;  // each frame handed to the display
   std::vector<double> woken;  // each return from the wait for a frame's deadline
 
   long presented = 0;
 
   void Present(const std::vector<WindowDraw>& draws) override {
-    inner_->Present(draws);
-    shown.push_back(inner_->NowMs());
+    RelayPlatform::Present(draws);
+    shown.push_back(NowMs());
     ++presented;
   }
-  void DesktopSize(int& w, int& h) override { inner_->DesktopSize(w, h); }
-  void OpenWindow(int w, int h, bool full, const std::string& title) override {
-    inner_->OpenWindow(w, h, full, title);
-  }
-  void ResizeWindow(int w, int h, bool full) override { inner_->ResizeWindow(w, h, full); }
-  void ShowPointer(bool show) override { inner_->ShowPointer(show); }
-  bool PumpEvents() override { return inner_->PumpEvents(); }
-  bool KeyDown(int code) override { return inner_->KeyDown(code); }
-  int PadCount() override { return inner_->PadCount(); }
-  double PadAxis(int pad, int axis) override { return inner_->PadAxis(pad, axis); }
-  bool PadButton(int pad, int button) override { return inner_->PadButton(pad, button); }
-  int PadHat(int pad) override { return inner_->PadHat(pad); }
-  double NowMs() override { return inner_->NowMs(); }
   void SleepUntilMs(double deadline) override {
-    inner_->SleepUntilMs(deadline);
-    woken.push_back(inner_->NowMs());
+    RelayPlatform::SleepUntilMs(deadline);
+    woken.push_back(NowMs());
   }
-  bool LoadSound(int slot, const std::vector<uint8_t>& wave, int voices,
-                 std::string& why) override {
-    return inner_->LoadSound(slot, wave, voices, why);
-  }
-  void PlaySound(int slot, double pan, double volume) override {
-    inner_->PlaySound(slot, pan, volume);
-  }
-  void PlayMusic(const std::string& path, bool repeat) override { inner_->PlayMusic(path, repeat); }
-  void StopMusic() override { inner_->StopMusic(); }
-  [[noreturn]] void Quit() override {
-    inner_->Quit();
-    std::abort();  // never reached: the inner platform's quit does not return
-  }
-
- private:
-  std::unique_ptr<Platform> inner_;
 };
 
 // True when a window can be opened (SDL would end the program otherwise); also makes sounds

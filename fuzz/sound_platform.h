@@ -11,42 +11,18 @@
 #include "runtime/headless/headless.h"
 #include "runtime/platform.h"
 #include "runtime/sdl/platform.h"
+#include "tests/support/bare_platform.h"
 
 namespace fuzz {
 
-class SoundPlatform final : public Platform {
+class SoundPlatform final : public WithSdlAudio<BarePlatform> {
  public:
   SoundPlatform() { audio_.Open(); }
 
   void DesktopSize(int& width, int& height) override { width = 640, height = 400; }
-  void OpenWindow(int, int, bool, const std::string&) override {}
-  void ResizeWindow(int, int, bool) override {}
-  void ShowPointer(bool) override {}
-  void Present(const std::vector<WindowDraw>&) override {}
-  bool PumpEvents() override { return false; }
-  bool KeyDown(int) override { return false; }
-  int PadCount() override { return 0; }
-  double PadAxis(int, int) override { return 0; }
-  bool PadButton(int, int) override { return false; }
-  int PadHat(int) override { return 0; }
-  double NowMs() override { return 0; }
-  void SleepUntilMs(double) override {}
-  bool LoadSound(int slot, const std::vector<uint8_t>& wave, int voices,
-                 std::string& why) override {
-    return audio_.LoadSound(slot, wave, voices, why);
-  }
-  void PlaySound(int slot, double pan, double volume) override {
-    audio_.PlaySound(slot, pan, volume);
-  }
-  void PlayMusic(const std::string& path, bool repeat) override { audio_.PlayMusic(path, repeat); }
-  void StopMusic() override { audio_.StopMusic(); }
-  [[noreturn]] void Quit() override { std::abort(); }
   void ErrorReported(int code, const std::string& what) override { errors.push_back({code, what}); }
 
   std::vector<headless::ErrorReport> errors;
-
- private:
-  SdlAudio audio_;
 };
 
 // Installed once, on the dummy drivers.

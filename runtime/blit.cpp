@@ -35,16 +35,18 @@ inline uint32_t Blend(uint32_t d, uint32_t s) {
   return (((out + 127) / 255) << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
 }
 
-inline void BlendRow(uint32_t* d, const uint32_t* s, int n) {
-  for (int i = 0; i < n; ++i) {
-    uint32_t p = s[i];
-    uint32_t a = p >> 24;
-    if (a == 255) {
-      d[i] = p;
-    } else if (a != 0) {
-      d[i] = Blend(d[i], p);
-    }
+// Pixel `p` drawn over `d`; opaque and clear pixels, most of a picture, skip the blend.
+inline void DrawOver(uint32_t& d, uint32_t p) {
+  uint32_t a = p >> 24;
+  if (a == 255) {
+    d = p;
+  } else if (a != 0) {
+    d = Blend(d, p);
   }
+}
+
+inline void BlendRow(uint32_t* d, const uint32_t* s, int n) {
+  for (int i = 0; i < n; ++i) DrawOver(d[i], s[i]);
 }
 
 // Clips [pos, pos + size) to [0, limit); false when nothing is left.
@@ -167,15 +169,7 @@ void StretchNearest(const PixelRows& dst, const Surface& src, int sx, int sy, in
       lastRow = srow;
       continue;
     }
-    for (int i = 0; i < n; ++i) {
-      uint32_t p = s[col[i]];
-      uint32_t a = p >> 24;
-      if (a == 255) {
-        d[i] = p;
-      } else if (a != 0) {
-        d[i] = Blend(d[i], p);
-      }
-    }
+    for (int i = 0; i < n; ++i) DrawOver(d[i], s[col[i]]);
   }
 }
 

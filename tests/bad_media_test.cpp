@@ -23,6 +23,7 @@
 #include "tests/support/fifo.h"
 #include "tests/support/pictures.h"
 #include "tests/support/scripted_game.h"
+#include "tests/support/wave_file.h"
 
 namespace fs = std::filesystem;
 
@@ -88,19 +89,7 @@ std::string Reason(Damage damage) {
 
 void Spoil(const fs::path& file, Damage damage) {
   if (damage == Damage::kHuge) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    const uint32_t bytes = 9u << 20;  // 8-bit mono at 8 kHz: 20 minutes
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1), u16(1), u32(8000), u32(8000), u16(1), u16(8);
-    out.write("data", 4);
-    u32(bytes);
-    out.close();
-    fs::resize_file(file, 44 + uintmax_t(bytes));  // a hole: nothing is written
+    testwave::WriteSparse(file, 9u << 20);  // 8-bit mono at 8 kHz: 20 minutes
     return;
   }
   if (damage == Damage::kShortStrip) {

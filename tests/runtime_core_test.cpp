@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 
 #include "runtime/headless/headless.h"
 #include "runtime/platform.h"
 #include "runtime/runtime.h"
+#include "tests/support/bare_platform.h"
 #include "tests/support/fifo.h"
 
 namespace {
@@ -70,29 +70,6 @@ TEST_F(RuntimeCore, ScriptedRndIsClampedLoggedAndThenTheGeneratorResumes) {
   EXPECT_TRUE(headless::RndLog().empty());
 }
 
-// A platform that does nothing and watches nothing, as the SDL one watches nothing.
-class Bare final : public Platform {
- public:
-  void DesktopSize(int& width, int& height) override { width = height = 0; }
-  void OpenWindow(int, int, bool, const std::string&) override {}
-  void ResizeWindow(int, int, bool) override {}
-  void ShowPointer(bool) override {}
-  void Present(const std::vector<WindowDraw>&) override {}
-  bool PumpEvents() override { return false; }
-  bool KeyDown(int) override { return false; }
-  int PadCount() override { return 0; }
-  double PadAxis(int, int) override { return 0; }
-  bool PadButton(int, int) override { return false; }
-  int PadHat(int) override { return 0; }
-  double NowMs() override { return 0; }
-  void SleepUntilMs(double) override {}
-  bool LoadSound(int, const std::vector<uint8_t>&, int, std::string&) override { return true; }
-  void PlaySound(int, double, double) override {}
-  void PlayMusic(const std::string&, bool) override {}
-  void StopMusic() override {}
-  [[noreturn]] void Quit() override { throw std::runtime_error("quit"); }
-};
-
 // What the headless platform scripts and records belongs to it: once another platform is
 // installed, RND draws from the generator again and nothing more is recorded.
 TEST_F(RuntimeCore, ScriptsAndRecordingsLeaveWithTheHeadlessPlatform) {
@@ -100,7 +77,7 @@ TEST_F(RuntimeCore, ScriptsAndRecordingsLeaveWithTheHeadlessPlatform) {
   const int unscripted = RND(100);
   headless::Start(Seeded(7));
   headless::ScriptRnd({5, 5});
-  InstallPlatform(std::make_unique<Bare>());
+  InstallPlatform(std::make_unique<BarePlatform>());
   EXPECT_EQ(RND(100), unscripted);
   ReportError(3, "cannot load nothing.png");
   CREATESCREEN(1, 1, 8, 8);

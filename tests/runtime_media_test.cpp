@@ -15,6 +15,7 @@
 #include "runtime/png_load.h"
 #include "runtime/runtime.h"
 #include "tests/support/fifo.h"
+#include "tests/support/wave_file.h"
 
 namespace fs = std::filesystem;
 
@@ -233,22 +234,6 @@ TEST_F(RuntimeMedia, BadFilesAreErrorThreeAndFallBack) {
   EXPECT_EQ(LEN("H", 1), builtinWidthOfH);
 }
 
-// A valid 8-bit mono WAV header claiming `bytes` of samples, the rest of the file a hole.
-void WriteSparseWave(const fs::path& path, uint32_t bytes) {
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + bytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1), u16(1), u32(8000), u32(8000), u16(1), u16(8);
-  out.write("data", 4);
-  u32(bytes);
-  out.close();
-  fs::resize_file(path, 44 + uintmax_t(bytes));
-}
-
 // Every refusal says why and where the program looked: the file as the game named it, then its
 // full path from the working folder, then the reason.
 TEST_F(RuntimeMedia, ErrorLinesNameTheFileTheFullPathAndTheReason) {
@@ -262,7 +247,7 @@ TEST_F(RuntimeMedia, ErrorLinesNameTheFileTheFullPathAndTheReason) {
   WritePng("tiny.png", Rgba(8, 8, std::vector<uint32_t>(64, 0xFFFFFFFFu)));
   std::ofstream("text.wav") << "hello";
   std::ofstream("cut.wav", std::ios::binary) << std::string("RIFF\x24\0\0\0WAVEfmt ", 16);
-  WriteSparseWave("huge.wav", 9u << 20);  // far longer than any effect, and still valid
+  testwave::WriteSparse("huge.wav", 9u << 20);  // far longer than any effect, and still valid
   ASSERT_TRUE(testfifo::Make("fifo.wav"));
 
   const std::string notFound = std::strerror(ENOENT), loop = std::strerror(ELOOP);

@@ -7,32 +7,13 @@
 #include "runtime/blit.h"
 #include "runtime/platform.h"
 #include "runtime/window_picture.h"
+#include "tests/support/window_draws.h"
 
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000u, kStale = 0xFF123456u;
+using testwindow::AsDrawn, testwindow::Numbered;
 
-// A picture with a different colour in every pixel, so any shifted or repeated pixel shows.
-Surface Numbered(int w, int h, uint32_t alpha = 0xFF000000u) {
-  Surface s(w, h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) s.At(x, y) = alpha | uint32_t(y * 256 + x + 1);
-  }
-  return s;
-}
-
-// What the window must show: black, then every drawing in turn.
-Surface Reference(int w, int h, const std::vector<WindowDraw>& draws) {
-  Surface window(w, h, kBlack);
-  for (const WindowDraw& d : draws) {
-    if (d.source) {
-      StretchSurface(window, *d.source, d.sx, d.sy, d.sw, d.sh, d.dx, d.dy, d.dw, d.dh, d.smooth);
-    } else {
-      FillRect(window, d.dx, d.dy, d.dw, d.dh, d.colour);
-    }
-  }
-  return window;
-}
+constexpr uint32_t kStale = 0xFF123456u;
 
 TEST(WindowStrips, TheCoverAndTheStripsTileTheWindowOnce) {
   const int w = 40, h = 25;
@@ -110,7 +91,7 @@ TEST(ComposeWindow, ShowsBlackPlusTheDrawingsWhateverWasThere) {
   for (size_t i = 0; i < frames.size(); ++i) {
     Surface window(36, 22, kStale);
     ComposeWindow(RowsOf(window), frames[i]);
-    const Surface want = Reference(36, 22, frames[i]);
+    const Surface want = AsDrawn(36, 22, frames[i]);
     ASSERT_EQ(window.pixels, want.pixels) << "frame " << i;
   }
 }
@@ -122,7 +103,7 @@ TEST(ComposeWindow, KeepsToTheRowsItIsGiven) {
   const std::vector<WindowDraw> draws = {WindowDraw{&picture, 0, 0, 16, 10, 1, -1, 30, 20}};
   std::vector<uint32_t> memory(size_t(32 * 20), kStale);
   ComposeWindow(PixelRows{memory.data(), 30, 20, 32}, draws);
-  const Surface want = Reference(30, 20, draws);
+  const Surface want = AsDrawn(30, 20, draws);
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 32; ++x) {
       const uint32_t got = memory[size_t(y * 32 + x)];

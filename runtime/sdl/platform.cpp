@@ -124,7 +124,7 @@ struct CachedTexture {
   bool smooth = false;
 };
 
-class SdlPlatform final : public Platform {
+class SdlPlatform final : public WithSdlAudio<Platform> {
  public:
   explicit SdlPlatform(SdlShow show) : show_(show) {
     // The platform watches SIGINT, SIGTERM and SIGHUP itself, so they end the program
@@ -274,16 +274,6 @@ class SdlPlatform final : public Platform {
       if (error != 0 && error != EINTR) break;
     }
   }
-
-  bool LoadSound(int slot, const std::vector<uint8_t>& wave, int voices,
-                 std::string& why) override {
-    return audio_.LoadSound(slot, wave, voices, why);
-  }
-  void PlaySound(int slot, double pan, double volume) override {
-    audio_.PlaySound(slot, pan, volume);
-  }
-  void PlayMusic(const std::string& path, bool repeat) override { audio_.PlayMusic(path, repeat); }
-  void StopMusic() override { audio_.StopMusic(); }
 
   [[noreturn]] void Quit() override {
     Shutdown();
@@ -481,7 +471,6 @@ class SdlPlatform final : public Platform {
   std::array<bool, SDL_NUM_SCANCODES> held_{};
   std::array<bool, SDL_NUM_SCANCODES> snapshot_{};
   std::vector<SDL_Joystick*> pads_;
-  SdlAudio audio_;
   SdlShow show_;
   Surface canvas_;  // a window of another pixel format than ours is composed here first
   int64_t startNs_ = 0;

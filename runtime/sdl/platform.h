@@ -63,3 +63,22 @@ class SdlAudio {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// `Base` with its sound effects and music played by SdlAudio: the SDL platform, and the fuzz
+// targets' platform that has sound and nothing else.
+template <class Base>
+class WithSdlAudio : public Base {
+ public:
+  bool LoadSound(int slot, const std::vector<uint8_t>& wave, int voices,
+                 std::string& why) override {
+    return audio_.LoadSound(slot, wave, voices, why);
+  }
+  void PlaySound(int slot, double pan, double volume) override {
+    audio_.PlaySound(slot, pan, volume);
+  }
+  void PlayMusic(const std::string& path, bool repeat) override { audio_.PlayMusic(path, repeat); }
+  void StopMusic() override { audio_.StopMusic(); }
+
+ protected:
+  SdlAudio audio_;
+};

@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/wave_file.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -112,21 +114,7 @@ TEST_F(Program, AHugeSoundIsRefusedAndTheGamePlaysOn) {
   const fs::path program = folder / "brackwen";
   fs::copy_file(BRACKWEN_PROGRAM, program);
   fs::copy(fs::path(BRACKWEN_BINARY_DIR) / "Media", folder / "Media");
-  {
-    // 300 MiB of 8-bit mono at 8 kHz, as a hole in the file: nothing is written.
-    const uint32_t bytes = 300u << 20;
-    std::ofstream out(folder / "Media/BW VO.wav", std::ios::binary | std::ios::trunc);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1), u16(1), u32(8000), u32(8000), u16(1), u16(8);
-    out.write("data", 4);
-    u32(bytes);
-  }
-  fs::resize_file(folder / "Media/BW VO.wav", 44 + uintmax_t(300u << 20));
+  testwave::WriteSparse(folder / "Media/BW VO.wav", 300u << 20);  // 300 MiB
 
   pid_t pid = Launch("offscreen", program.string());
   ASSERT_GT(pid, 0);

@@ -20,11 +20,16 @@
 #include "runtime/platform.h"
 #include "runtime/runtime.h"
 #include "runtime/sdl/platform.h"
+#include "tests/support/bare_platform.h"
 #include "tests/support/fifo.h"
+#include "tests/support/wave_file.h"
+#include "tests/support/window_draws.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using testwindow::AsDrawn, testwindow::Numbered;
 
 SDL_Window* OnlyWindow() {
   for (Uint32 id = 1; id < 64; ++id) {
@@ -137,15 +142,6 @@ TEST_F(SdlWindow, EveryFrameStartsBlackAndShowsThePictureAsItIsNow) {
   EXPECT_EQ(Pixel(3, 3), 0xFF0000FFu);
 }
 
-// A picture with a different colour in every pixel, so any shifted or repeated pixel shows.
-Surface Numbered(int w, int h) {
-  Surface s(w, h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) s.At(x, y) = 0xFF000000u | uint32_t(y * 256 + x + 1);
-  }
-  return s;
-}
-
 // A frame over a whole-window frame, shaken by (3, -2): the strips it leaves are black, not
 // what the last frame showed there, and the picture is whole.
 TEST_F(SdlWindow, AShakenPictureLeavesBlackStrips) {
@@ -175,14 +171,7 @@ class SdlWindowSurface : public ::testing::Test {
 
   // The window surface as shown, against black plus a plain stretch of every drawing.
   void ExpectShows(const std::vector<WindowDraw>& draws, const char* what) {
-    Surface want(64, 40, 0xFF000000u);
-    for (const WindowDraw& d : draws) {
-      if (d.source) {
-        StretchSurface(want, *d.source, d.sx, d.sy, d.sw, d.sh, d.dx, d.dy, d.dw, d.dh, d.smooth);
-      } else {
-        FillRect(want, d.dx, d.dy, d.dw, d.dh, d.colour);
-      }
-    }
+    const Surface want = AsDrawn(64, 40, draws);
     SDL_Surface* shown = SDL_GetWindowSurface(window_);
     ASSERT_NE(shown, nullptr);
     ASSERT_EQ(shown->format->BytesPerPixel, 4);
@@ -333,21 +322,8 @@ std::string WriteTone(const fs::path& path, double seconds) {
   std::vector<int16_t> data(static_cast<size_t>(samples));
   for (int i = 0; i < samples; ++i) data[size_t(i)] = int16_t(8000 * std::sin(i * 0.05));
   std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
   const uint32_t bytes = uint32_t(samples * 2);
-  out.write("RIFF", 4);
-  u32(36 + bytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);  // PCM
-  u16(1);  // mono
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(bytes);
+  testwave::WriteHeader(out, rate, 16, bytes);
   out.write(reinterpret_cast<const char*>(data.data()), bytes);
   return path.string();
 }
@@ -438,26 +414,8 @@ TEST_F(SdlSound, MusicOnceRepeatingAndStopped) {
 }
 
 // A platform that only hears error reports, as "code what".
-class Listening final : public Platform {
+class Listening final : public BarePlatform {
  public:
-  void DesktopSize(int& width, int& height) override { width = height = 0; }
-  void OpenWindow(int, int, bool, const std::string&) override {}
-  void ResizeWindow(int, int, bool) override {}
-  void ShowPointer(bool) override {}
-  void Present(const std::vector<WindowDraw>&) override {}
-  bool PumpEvents() override { return false; }
-  bool KeyDown(int) override { return false; }
-  int PadCount() override { return 0; }
-  double PadAxis(int, int) override { return 0; }
-  bool PadButton(int, int) override { return false; }
-  int PadHat(int) override { return 0; }
-  double NowMs() override { return 0; }
-  void SleepUntilMs(double) override {}
-  bool LoadSound(int, const std::vector<uint8_t>&, int, std::string&) override { return true; }
-  void PlaySound(int, double, double) override {}
-  void PlayMusic(const std::string&, bool) override {}
-  void StopMusic() override {}
-  [[noreturn]] void Quit() override { std::abort(); }
   void ErrorReported(int code, const std::string& what) override {
     errors.push_back(std::to_string(code) + " " + what);
   }

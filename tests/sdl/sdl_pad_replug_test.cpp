@@ -15,49 +15,25 @@
 #include "runtime/runtime.h"
 #include "runtime/sdl/platform.h"
 #include "screens/screens.h"
+#include "tests/support/relay_platform.h"
 
 namespace {
 
 // The SDL platform without the wait for each frame's deadline, and with a hook just before
 // each frame's events are taken, where the test moves the pad for the next frame.
-class Unpaced final : public Platform {
+class Unpaced final : public RelayPlatform {
  public:
   Unpaced(std::unique_ptr<Platform> sdl, std::function<void()> beforeEvents)
-      : sdl_(std::move(sdl)), beforeEvents_(std::move(beforeEvents)) {}
+      : RelayPlatform(std::move(sdl)), beforeEvents_(std::move(beforeEvents)) {}
 
-  void DesktopSize(int& width, int& height) override { sdl_->DesktopSize(width, height); }
-  void OpenWindow(int width, int height, bool fullscreen, const std::string& title) override {
-    sdl_->OpenWindow(width, height, fullscreen, title);
-  }
-  void ResizeWindow(int width, int height, bool fullscreen) override {
-    sdl_->ResizeWindow(width, height, fullscreen);
-  }
-  void ShowPointer(bool show) override { sdl_->ShowPointer(show); }
-  void Present(const std::vector<WindowDraw>& draws) override { sdl_->Present(draws); }
   bool PumpEvents() override {
     beforeEvents_();
-    return sdl_->PumpEvents();
+    return RelayPlatform::PumpEvents();
   }
-  bool KeyDown(int code) override { return sdl_->KeyDown(code); }
-  int PadCount() override { return sdl_->PadCount(); }
-  double PadAxis(int pad, int axis) override { return sdl_->PadAxis(pad, axis); }
-  bool PadButton(int pad, int button) override { return sdl_->PadButton(pad, button); }
-  int PadHat(int pad) override { return sdl_->PadHat(pad); }
-  double NowMs() override { return sdl_->NowMs(); }
   void SleepUntilMs(double) override {}
-  bool LoadSound(int slot, const std::vector<uint8_t>& wave, int voices,
-                 std::string& why) override {
-    return sdl_->LoadSound(slot, wave, voices, why);
-  }
-  void PlaySound(int slot, double pan, double volume) override {
-    sdl_->PlaySound(slot, pan, volume);
-  }
-  void PlayMusic(const std::string& path, bool repeat) override { sdl_->PlayMusic(path, repeat); }
-  void StopMusic() override { sdl_->StopMusic(); }
   [[noreturn]] void Quit() override { throw std::runtime_error("quit"); }
 
  private:
-  std::unique_ptr<Platform> sdl_;
   std::function<void()> beforeEvents_;
 };
 
