@@ -37,8 +37,11 @@ void LIMITFPS(double fps, double) {
 namespace {
 
 // A running deadline: frame n is due n periods after the run began, whatever each wake-up
-// cost, so frames don't drift. A frame more than a whole period late starts a new run
-// rather than rushing the following frames to catch up.
+// cost, so frames don't drift. A wake-up a few periods late (the system scheduling something
+// else for a moment, which on a busy or virtual machine happens every few seconds) is made up
+// by the next frames, so the rate holds; a longer stall (the machine suspended, the window
+// held by the desktop) starts a new run rather than rushing many frames to catch up.
+constexpr double kCatchUpPeriods = 4;
 void Pace(Platform& platform) {
   rt::State& s = RuntimeState();
   const double fps = s.fps > 0 ? s.fps : SettingFrameRate;
@@ -52,7 +55,7 @@ void Pace(Platform& platform) {
   }
   ++s.paceCount;
   const double deadline = s.paceBase + double(s.paceCount) * period;
-  if (now > deadline + period) {
+  if (now > deadline + kCatchUpPeriods * period) {
     s.paceBase = now;
     s.paceCount = 0;
     return;

@@ -133,6 +133,18 @@ TEST_F(RuntimeCore, FramesKeepARunningDeadlineWithoutDrift) {
   EXPECT_NEAR(shown[302], shown[301] + 1000.0 / 30, 1e-6);
 }
 
+TEST_F(RuntimeCore, AShortStallIsMadeUpSoTheRateHolds) {
+  LIMITFPS(30, 0);
+  std::vector<double> shown;
+  headless::OnFrame([&](long frame) {
+    shown.push_back(headless::ClockMs());
+    headless::AdvanceClock(frame == 10 ? 100.0 : 5.0);  // frame 10 takes three periods
+  });
+  for (int i = 0; i < 20; ++i) SHOWSCREEN();
+  EXPECT_NEAR(shown[10], shown[9] + 100.0, 1e-6);  // the next frame does not wait
+  EXPECT_NEAR(shown[19], 20 * 1000.0 / 30, 1e-6);  // and frame 20 is due where it always was
+}
+
 TEST_F(RuntimeCore, TheFrameRateSettingPacesUntilLimitfps) {
   SettingFrameRate = 60;
   SHOWSCREEN();
