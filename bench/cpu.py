@@ -14,7 +14,7 @@ it, since the X server does the last copy to the screen.
 Late frames: every frame that reaches the window damages it; the X server stamps each damage
 event (XDamage) in its own milliseconds, so the watcher's own delays do not count. A frame is
 late by how far it comes after its place on a grid of 1000/30 ms laid through the earliest
-frames; one more than a whole period late starts a new grid, as the program's pacing does.
+frames; one more than a whole period late starts a new grid, so that one stall counts once.
 Beside the program, a bare sleeper in this script wakes at the same rate: its wake-ups more
 than 50 ms late are the machine's own floor (a shared or virtual machine that stalls its
 processes for tens of milliseconds makes every program's frames late).
