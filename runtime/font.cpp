@@ -12,15 +12,16 @@ int Font::Advance(const Glyph& g, bool kerning) const {
 }
 
 std::shared_ptr<Font> MakeFont(const Surface& page) {
-  if (page.width < 16 || page.height < 6 || page.width % 16 != 0 || page.height % 6 != 0)
+  if (page.width < FontGridColumns || page.height < FontGridRows ||
+      page.width % FontGridColumns != 0 || page.height % FontGridRows != 0)
     return nullptr;
   auto font = std::make_shared<Font>();
-  font->cellWidth = page.width / 16;
-  font->cellHeight = page.height / 6;
+  font->cellWidth = page.width / FontGridColumns;
+  font->cellHeight = page.height / FontGridRows;
   const int cw = font->cellWidth, ch = font->cellHeight;
   for (int i = 0; i < 96; ++i) {
     Surface cell(cw, ch);
-    const int ox = (i % 16) * cw, oy = (i / 16) * ch;
+    const int ox = (i % FontGridColumns) * cw, oy = (i / FontGridColumns) * ch;
     Font::Glyph& g = font->glyphs[size_t(i)];
     for (int y = 0; y < ch; ++y) {
       for (int x = 0; x < cw; ++x) {

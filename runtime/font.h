@@ -18,6 +18,9 @@
 
 #include "runtime/blit.h"
 
+// The page's grid: 16 cells a row, 6 rows.
+constexpr int FontGridColumns = 16, FontGridRows = 6;
+
 struct Font {
   int cellWidth = 0, cellHeight = 0;
   struct Glyph {

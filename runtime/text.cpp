@@ -16,7 +16,8 @@ void LOADFONT(const std::string& path, double slot) {
     font = MakeFont(page);
     if (!font) {
       why = std::to_string(page.width) + " by " + std::to_string(page.height) +
-            " pixels do not fit the font grid of 16 by 6 cells";
+            " pixels do not fit the font grid of " + std::to_string(FontGridColumns) + " by " +
+            std::to_string(FontGridRows) + " cells";
     }
   }
   if (!font) {
