@@ -8,15 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/limits.h"
 #include "runtime/media_file.h"
 
 namespace {
 
-// Pictures larger than this are refused rather than allocated: a few hundred bytes of file
-// could otherwise claim a gigabyte of pixels. The game's largest picture is 640 by 400.
-constexpr png_uint_32 kMaxSide = 4096;
-// No chunk but the picture data needs more than this; picture data is read in small pieces.
-constexpr png_alloc_size_t kMaxChunk = 8 << 20;
+constexpr png_uint_32 kMaxSide = limits::kMaxPictureSide;
+constexpr png_alloc_size_t kMaxChunk = limits::kMaxPngChunkBytes;
 
 struct Reader {
   const uint8_t* data;

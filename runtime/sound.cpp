@@ -4,17 +4,16 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/limits.h"
 #include "runtime/media_file.h"
 #include "runtime/platform.h"
 #include "runtime/runtime.h"
 
 namespace {
 
-// A sound effect lasts seconds; 8 MiB is 47 seconds of CD-quality stereo. Anything larger is
-// refused before the mixer sees it: the mixer converts a whole effect to the device's format
-// at once (8-bit mono at 8 kHz grows 22-fold, so 8 MiB of it already takes 400 MB), and a few
-// hundred MiB crash it.
-constexpr uint64_t kMaxSoundBytes = uint64_t(8) << 20;
+// The mixer converts a whole effect to the device's format at once, so a file's size is capped
+// before the mixer sees it.
+constexpr uint64_t kMaxSoundBytes = limits::kMaxSoundFileBytes;
 
 uint32_t Le32(const unsigned char* b) {
   return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;

@@ -11,13 +11,14 @@
 #include <map>
 #include <vector>
 
+#include "runtime/limits.h"
 #include "runtime/media_file.h"
 #include "runtime/sdl/platform.h"
 
 namespace {
 
 // Each voice may be a mixer channel of its own; more than this per slot is never useful.
-constexpr int kMaxVoices = 32;
+constexpr int kMaxVoices = limits::kMaxVoices;
 
 // The music's kind, from its name as the mixer itself would take it; the mixer looks at the
 // first bytes of anything else.
