@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,6 +53,25 @@ TEST_F(FontMedia, WordsCentredByTheirKernedWidthHaveTheirInkOnTheMiddle) {
       // Pixel k covers k to k + 1, so the ink's middle lies halfway between its outer edges.
       const double middle = (ink.left + ink.right + 1) / 2.0;
       EXPECT_NEAR(middle, 320, 2) << word << ": ink " << ink.left << ".." << ink.right;
+    }
+  });
+}
+
+// A lower-case s stands on the baseline as tall as o (within a pixel), and has three bars: a
+// vertical line through its middle crosses its ink three times. Drawn flatter, with two
+// strokes, it reads as a squiggle ("1.77s" looked like "1.77~").
+TEST_F(FontMedia, LowerCaseSHasThreeBarsAtTheXHeight) {
+  InEveryFont([] {
+    const LightInk s = PrintedInk("s", 64, 64, 0, 0, 1), o = PrintedInk("o", 64, 64, 0, 0, 1);
+    ASSERT_GE(s.left, 0);
+    ASSERT_GE(o.left, 0);
+    EXPECT_EQ(s.bottom, o.bottom);
+    EXPECT_LE(std::abs((s.bottom - s.top) - (o.bottom - o.top)), 1)
+        << "s rows " << s.top << ".." << s.bottom << ", o rows " << o.top << ".." << o.bottom;
+    for (int x : {(s.left + s.right) / 2, (s.left + s.right + 1) / 2}) {
+      int bars = 0;
+      for (int y = 0; y < s.h; ++y) bars += s(x, y) && (y == 0 || !s(x, y - 1));
+      EXPECT_EQ(bars, 3) << "column " << x << " of " << s.left << ".." << s.right;
     }
   });
 }
