@@ -95,8 +95,9 @@ _RAW = {
     "q": "./../.###/#..#/.###/...#/...#",
     "r": "./../#.##/##../#.../#...",
     # Three bars need five rows, one more than the x-height holds: at 1x s stands a row taller
-    # than o; the doubled fonts draw it from _FINE at the x-height proper.
-    "s": "./.###/#.../.##./...#/###.",
+    # than o, and narrow, or it reads as a capital; the doubled fonts draw it from _FINE at the
+    # x-height proper.
+    "s": "./.##/#../.#./..#/##.",
     "t": "./.#./###/.#./.#./.##",
     "u": "./../#..#/#..#/#..#/.###",
     "v": "./../#...#/#...#/.#.#./..#..",
