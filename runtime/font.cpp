@@ -5,10 +5,12 @@
 
 #include "runtime/font_builtin.h"
 
+int Font::Gap() const { return std::max(1, cellWidth / 8); }
+
 int Font::Advance(const Glyph& g, bool kerning) const {
   if (!kerning) return cellWidth;
   if (g.first < 0) return cellWidth / 2;
-  return (g.last - g.first + 1) + std::max(1, cellWidth / 8);
+  return (g.last - g.first + 1) + Gap();
 }
 
 std::shared_ptr<Font> MakeFont(const Surface& page) {

@@ -8,7 +8,10 @@
 // - Kerning 1: a glyph whose cell has opaque pixels (alpha > 0) in columns a..b is drawn with
 //   column a at the pen and advances by (b - a + 1) + max(1, cell width / 8). A glyph with no
 //   opaque pixel (the space) advances by cell width / 2.
-// - LEN(text, 1) is the sum of the advances. Characters outside 32..126 are drawn as '?'.
+// - LEN(text, 1) is the sum of the advances less the gap after the last glyph, when the text
+//   ends in one: the width from the text's first opaque column to its last, so that a text
+//   printed at c - LEN / 2 has its ink centred on c. Characters outside 32..126 are drawn as
+//   '?'.
 // - The built-in font has the same layout with 8-by-8 cells (white glyphs on transparency).
 #pragma once
 
@@ -32,6 +35,8 @@ struct Font {
   // The glyph a character is drawn with ('?' for anything outside 32..126).
   const Glyph& For(unsigned char c) const { return glyphs[(c < 32 || c > 126 ? '?' : c) - 32]; }
   int Advance(const Glyph& g, bool kerning) const;
+  // The blank that kerned text leaves after a glyph with ink.
+  int Gap() const;
 };
 
 // Cuts a font page into its 96 cells; null when its size doesn't fit the layout.

@@ -57,7 +57,9 @@ int LEN(std::string_view text, double kerning) {
   if (INT(kerning) == 0) return int(text.size());
   const Font& font = *RuntimeState().font;
   int64_t width = 0;
-  for (unsigned char c : text)
-    width += int64_t(font.Advance(font.For(c), true)) * RuntimeState().fontScale;
-  return int(std::min<int64_t>(width, 2147483647));
+  for (unsigned char c : text) width += font.Advance(font.For(c), true);
+  // Nothing follows the last glyph, so its gap is no part of the text: with it, every word
+  // centred by its width would stand half a gap left of centre.
+  if (!text.empty() && font.For(text.back()).first >= 0) width -= font.Gap();
+  return int(std::min<int64_t>(width * RuntimeState().fontScale, 2147483647));
 }

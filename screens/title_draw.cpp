@@ -61,9 +61,10 @@ const TitleText kTitleCredits[6] = {
     {"A game by the Brackwen team", FontMain, 12, 48},
     {"Have fun!", FontMain, 12, 64},
     {"Thank you!", FontMain, 464, 368},
-    {"Code, art and music: Brackwen team", Font8, 8, 368},
-    {"Voice: espeak-ng", Font8, 8, 376},
-    {"Libraries: SDL2, SDL2_mixer, libpng", Font8, 8, 384},
+    // Role, colon, blank, and a handle of one word; the team has the first line above.
+    {"Voice: espeak-ng", Font8, 8, 368},
+    {"Window and sound: SDL2", Font8, 8, 376},
+    {"Pictures: libpng", Font8, 8, 384},
 };
 
 void DrawTitle() {

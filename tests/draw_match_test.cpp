@@ -86,9 +86,9 @@ class DrawMatchTest : public ::testing::Test {
 };
 
 // A synthetic glyph c is 1 + c % (cell - 1) pixels wide and a whole cell high, and a kerned
-// text advances by each width plus an eighth of the cell. From those widths, by hand: `left`
-// is 320 - width div 2 (316 + 7 - width div 2 in the large font, with an x roll of 7), and
-// `right` is the text's last drawn column.
+// text advances by each width plus an eighth of the cell; its width ends at its last glyph.
+// From those widths, by hand: `left` is 320 - width div 2 (316 + 7 - width div 2 in the large
+// font, with an x roll of 7), and `right` is the text's last drawn column.
 TEST_F(DrawMatchTest, ClockShowsItsTextInTheRightFontAndPlace) {
   struct Case {
     int frame;
@@ -98,14 +98,14 @@ TEST_F(DrawMatchTest, ClockShowsItsTextInTheRightFontAndPlace) {
     int left, right;
   };
   const Case cases[] = {
-      {1, 30, 0, "30.0s", false, 301, 336},     // width 38
-      {2, 29, 97, "29.97s", false, 286, 351},   // 68
-      {33, 29, 4, "29.4s", false, 295, 342},    // 50
-      {900, 3, 3, "3.3s", false, 303, 335},     // 35: the odd half pixel is dropped
-      {901, 3, 0, "3.0s", true, 207, 431},      // 233
-      {1001, 0, 0, "0.0s", true, 208, 429},     // 230
-      {35, 28, 98, "28.98s", false, 286, 351},  // 68
-      {950, 1, 53, "1.53s", true, 175, 462},    // 296
+      {1, 30, 0, "30.0s", false, 302, 337},     // width 36
+      {2, 29, 97, "29.97s", false, 287, 352},   // 66
+      {33, 29, 4, "29.4s", false, 296, 343},    // 48
+      {900, 3, 3, "3.3s", false, 304, 336},     // 33: the odd half pixel is dropped
+      {901, 3, 0, "3.0s", true, 211, 435},      // 225
+      {1001, 0, 0, "0.0s", true, 212, 433},     // 222
+      {35, 28, 98, "28.98s", false, 287, 352},  // 66
+      {950, 1, 53, "1.53s", true, 179, 466},    // 288
   };
   LoadMedia(false);
   for (const Case& c : cases) {
@@ -212,9 +212,9 @@ TEST_F(DrawMatchTest, AbsentSlotDrawsNothingThoughItHoldsPebbles) {
   }
   DrawMatch();
   EXPECT_TRUE(headless::RndLog().empty());
-  // The clock "30.0s" alone, from (301, 40) to (336, 55).
-  ExpectProbes({{301, 40, testpics::GlyphColour('3', 0)}});
-  EXPECT_EQ(DrawnOutside(301, 40, 336, 55), 0);
+  // The clock "30.0s" alone, from (302, 40) to (337, 55).
+  ExpectProbes({{302, 40, testpics::GlyphColour('3', 0)}});
+  EXPECT_EQ(DrawnOutside(302, 40, 337, 55), 0);
 }
 
 TEST_F(DrawMatchTest, PebbleIsSqueezedOverItsShadowsWithHalvesTruncated) {

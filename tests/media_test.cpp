@@ -22,6 +22,7 @@
 #include "frame/data.h"
 #include "runtime/headless/headless.h"
 #include "runtime/runtime.h"
+#include "tests/support/light_ink.h"
 
 namespace {
 
@@ -358,19 +359,9 @@ TEST(Media, RuntimeLoadsThemAndTheBigTextsFit) {
   EXPECT_LE(LEN("29.97s", 1), 96);
 }
 
-// The ink of one character as PRINT draws it alone at the top left of a fresh, transparent
-// surface: its opaque (alpha >= 128), light (brightest channel >= 128) pixels. Outlines and
-// drop shadows are dark and much alike for every glyph, so they are not ink.
+// The ink of one character as PRINT draws it alone at the top left of a cell-sized picture.
 std::vector<bool> Ink(char ch, int cell, double kerning) {
-  CREATESCREEN(0, 0, cell, cell);
-  USESCREEN(0);
-  PRINT(std::string(1, ch), 0, 0, kerning);
-  std::vector<bool> ink;
-  for (uint32_t p : headless::Screen(0).pixels) {
-    uint32_t light = std::max({(p >> 16) & 255u, (p >> 8) & 255u, p & 255u});
-    ink.push_back(p >> 24 >= 128 && light >= 128);
-  }
-  return ink;
+  return PrintedInk(std::string(1, ch), cell, cell, 0, 0, kerning).at;
 }
 
 // Letters that players mistake for each other when their glyphs are too alike. Two glyphs

@@ -205,7 +205,7 @@ TEST_F(RuntimeMedia, BadFilesAreErrorThreeAndFallBack) {
   // A few hundred bytes that would decode to more than the largest picture we accept.
   WritePng(File("huge.png"), Rgba(4097, 1, std::vector<uint32_t>(4097, 0xFFFFFFFFu)));
 
-  const int builtinWidthOfH = 6;  // five columns plus a gap of one
+  const int builtinWidthOfH = 5;  // five columns; no gap after the last glyph
   for (const char* name : {"missing.png", "empty.png", "truncated.png", "garbage.png", "text.png",
                            "corrupt.png", "folder.png", "huge.png"}) {
     SCOPED_TRACE(name);
@@ -229,7 +229,7 @@ TEST_F(RuntimeMedia, BadFilesAreErrorThreeAndFallBack) {
   EXPECT_EQ(headless::Errors().size(), 1u);
   EXPECT_EQ(LEN("H", 1), builtinWidthOfH);
   LOADFONT(File("good.png"), 1);  // cells of 1 by 1, all opaque
-  EXPECT_EQ(LEN("H", 1), 2);
+  EXPECT_EQ(LEN("H", 1), 1);
   SETFONT(9, 1);  // never loaded: the built-in font
   EXPECT_EQ(LEN("H", 1), builtinWidthOfH);
 }
@@ -371,9 +371,11 @@ TEST_F(RuntimeMedia, PrintAndLenWithAndWithoutKerning) {
     int len;
     const char* row;  // what row 0 of a 16-wide picture shows from x 1: R, B, G or .
   } cases[] = {
-      {"AB", 0, 2, ".RR.BBBB........"},    {"AB", 1, 8, "RR.BBBB........."},
-      {"A B", 1, 10, "RR...BBBB......."},   // the space advances half a cell
-      {"A\tA", 1, 8, "RR.G.RR........."},   // a control character is drawn as '?'
+      // The width runs from the first glyph's ink to the last one's: no gap after it.
+      {"AB", 0, 2, ".RR.BBBB........"},    {"AB", 1, 7, "RR.BBBB........."},
+      {"A B", 1, 9, "RR...BBBB......."},    // the space advances half a cell
+      {"A ", 1, 5, "RR.............."},     // and is no glyph: the gap before it counts
+      {"A\tA", 1, 7, "RR.G.RR........."},   // a control character is drawn as '?'
       {"A\xC3", 0, 2, ".RR....G........"},  // so is a byte above 126
       {"", 1, 0, "................"},
   };
@@ -422,9 +424,11 @@ TEST_F(RuntimeMedia, TheBuiltInFontDrawsWhiteGlyphsInEightByEightCells) {
             "\n.#...#.........."
             "\n................\n");
   EXPECT_EQ(LEN("H-", 0), 2);
-  EXPECT_EQ(LEN("H H", 1), 6 + 4 + 6);
+  EXPECT_EQ(LEN("H H", 1), 6 + 4 + 5);
+  // Two of a glyph stand a gap of one apart; two blanks would only add up.
   for (int c = 33; c < 127; ++c) {
-    EXPECT_GT(LEN(std::string(1, char(c)), 1), 1) << "character " << c << " has a glyph";
+    const std::string one(1, char(c));
+    EXPECT_EQ(LEN(one + one, 1), 2 * LEN(one, 1) + 1) << "character " << c << " has a glyph";
   }
 }
 

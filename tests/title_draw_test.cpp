@@ -264,9 +264,11 @@ TEST(TitleCredits, EveryLineIsClearOfTheOthersAndOfTheCountdownWords) {
       PRINT(line.text, line.x, line.y, 0);
     }));
     if (line.font == Font8) {
-      std::string text = line.text;
-      size_t colon = text.find(": ");
-      EXPECT_TRUE(colon != std::string::npos && colon > 0 && colon + 2 < text.size())
+      // Role, colon, blank, then a handle of one word.
+      const std::string text = line.text;
+      const size_t colon = text.find(": ");
+      const std::string handle = colon == std::string::npos ? "" : text.substr(colon + 2);
+      EXPECT_TRUE(colon > 0 && !handle.empty() && handle.find_first_of(" :") == std::string::npos)
           << "\"" << text << "\" is not \"role: handle\"";
     }
   }

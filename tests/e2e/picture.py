@@ -129,7 +129,8 @@ def players(picture):
 class Font:
     """A bitmap font as the game's Media folder holds it: 16 by 6 cells for the characters 32 to
     127, each drawn in its own colours; with kerning, a glyph's opaque columns a..b stand at the
-    pen and advance it by their width plus an eighth of a cell (at least 1)."""
+    pen and advance it by their width plus an eighth of a cell (at least 1), and a text's width
+    ends at its last glyph, without that gap."""
 
     def __init__(self, path):
         from PIL import Image
@@ -144,7 +145,7 @@ class Font:
 
     def layout(self, text, kerning):
         """Where each glyph's cell lands relative to the pen's start, and the text's width."""
-        places, pen = [], 0
+        places, pen, gap = [], 0, 0
         for char in text:
             glyph = self.glyph(char)
             if not kerning:
@@ -153,12 +154,13 @@ class Font:
                 continue
             columns = np.nonzero((glyph[..., 3] > 0).any(axis=0))[0]
             if len(columns) == 0:
-                pen += self.cell_w // 2
+                pen, gap = pen + self.cell_w // 2, 0
                 continue
             first, last = int(columns[0]), int(columns[-1])
             places.append((char, pen - first))
-            pen += (last - first + 1) + max(1, self.cell_w // 8)
-        return places, pen
+            gap = max(1, self.cell_w // 8)
+            pen += (last - first + 1) + gap
+        return places, pen - gap
 
     def width(self, text, kerning=True):
         return self.layout(text, kerning)[1]

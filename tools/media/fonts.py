@@ -31,8 +31,14 @@ def _scale2x(m):
 
 
 def _mask(ch, scale, smooth=0):
-    """The glyph scaled up: `smooth` doublings by the EPX rule, the rest by plain blocks."""
+    """The glyph scaled up: `smooth` doublings by the EPX rule, the rest by plain blocks. A
+    glyph with a design at twice the resolution takes it in place of the first doubling."""
     g = np.array(glyphs.glyph(ch), dtype=bool).reshape(glyphs.ROWS, -1)
+    fine = glyphs.fine_glyph(ch)
+    if fine is not None and smooth > 0:
+        g = np.array(fine, dtype=bool)
+        smooth -= 1
+        scale //= 2
     if g.size == 0:
         return g
     for _ in range(smooth):
@@ -59,7 +65,7 @@ def _erode(mask, radius):
     ]
 
 
-def _rounded(mask, radius):
+def _rounded(mask, radius, close=True):
     """Rounds a blocky mask: a closing joins pixels that meet only at a corner
     (so slopes become solid strokes) and an opening rounds the outer corners."""
     r = radius
@@ -68,7 +74,7 @@ def _rounded(mask, radius):
         return _dilate(m, r, "round")[r:-r, r:-r]
 
     p = np.pad(mask, 2 * r)
-    closed = _erode(grow(p), r)
+    closed = _erode(grow(p), r) if close else p
     opened = grow(_erode(closed, r))
     return opened[2 * r : -2 * r, 2 * r : -2 * r]
 
@@ -87,7 +93,9 @@ def _place(sheet, cell, index, rgba):
 
 
 def font8():
-    """8-by-8 cells: the glyph at 1x with a dark shadow one pixel right and down."""
+    """8-by-8 cells: the glyph at 1x in a dark outline, so that a pebble count stays legible
+    over a light cap or face. The cell has no room for the outline under a descender, nor
+    right of the widest glyph ("~"): there it is cut off."""
     cell = 8
     sheet = _sheet(cell)
     for i, ch in enumerate(glyphs.characters()):
@@ -95,10 +103,10 @@ def font8():
         if m.size == 0:
             continue
         h, w = m.shape
-        pic = np.zeros((h + 1, w + 1, 4), dtype=np.uint8)
-        pic[1:, 1:][m] = (*DARK, 255)
-        pic[:h, :w][m] = (*INK, 255)
-        _place(sheet, cell, i, pic)
+        pic = np.zeros((h + 2, w + 2, 4), dtype=np.uint8)
+        pic[_dilate(m, 1)] = (*DARK, 255)
+        pic[1 : h + 1, 1 : w + 1][m] = (*INK, 255)
+        _place(sheet, cell, i, pic[:cell, :cell])
     return Image.fromarray(sheet, "RGBA")
 
 
@@ -139,7 +147,9 @@ def font64():
         m = _mask(ch, scale, smooth=2)
         if m.size == 0:
             continue
-        m = _rounded(m, 2)
+        # A fine design has no strokes meeting at a corner only, and gaps that a closing would
+        # fill: it is only rounded off.
+        m = _rounded(m, 2, close=glyphs.fine_glyph(ch) is None)
         _, w = m.shape
         outline = _dilate(m, ring, "round")
         W, H = w + 2 * ring + drop, h + 2 * ring + drop

@@ -94,7 +94,10 @@ _RAW = {
     "p": "./../###./#..#/###./#.../#...",
     "q": "./../.###/#..#/.###/...#/...#",
     "r": "./../#.##/##../#.../#...",
-    "s": "./../.###/##../..##/###.",
+    # Three bars need five rows, one more than the x-height holds: at 1x s stands a row taller
+    # than o, and narrow, or it reads as a capital; the doubled fonts draw it from _FINE at the
+    # x-height proper.
+    "s": "./.##/#../.#./..#/##.",
     "t": "./.#./###/.#./.#./.##",
     "u": "./../#..#/#..#/#..#/.###",
     "v": "./../#...#/#...#/.#.#./..#..",
@@ -111,6 +114,14 @@ _RAW = {
 
 ROWS = 7
 
+# Glyphs that the fonts drawn at twice the size or more take from a design of their own at
+# twice the resolution (14 rows), in place of doubling the one above. A lower-case s needs three
+# bars and two gaps, which the x-height's four rows cannot hold but its eight doubled rows can.
+_FINE = {
+    "s": "./././."
+    "/..#####./.#######/##....../.######./..######/......##/#######./.#####..",
+}
+
 
 def glyph(ch):
     """The glyph of a character as a list of 7 rows of booleans (all the same width).
@@ -120,13 +131,23 @@ def glyph(ch):
     raw = _RAW.get(ch)
     if raw is None:
         return [[] for _ in range(ROWS)]
+    return _rows(raw, ROWS)
+
+
+def _rows(raw, count):
     rows = raw.split("/")
     width = max(len(r) for r in rows)
     out = []
-    for y in range(ROWS):
+    for y in range(count):
         r = rows[y] if y < len(rows) else ""
         out.append([c == "#" for c in r.ljust(width, ".")])
     return out
+
+
+def fine_glyph(ch):
+    """The glyph at twice the resolution (14 rows), or None where doubling glyph(ch) is the design."""
+    raw = _FINE.get(ch)
+    return None if raw is None else _rows(raw, 2 * ROWS)
 
 
 def characters():
