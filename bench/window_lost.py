@@ -7,7 +7,7 @@ away in one of these ways:
   kill    xdotool windowkill: the X server closes the program's connection
   xkill   xkill -id: the same, as a user does it with xkill
   close   xdotool windowclose: another client destroys the program's window
-  server  the X server itself ends
+  server  the X server itself ends (SIGTERM, so that it removes its lock file)
 
 and measures how long the program takes to end, with what status and what it printed. A run
 that has not ended after the limit counts as hung; its CPU use over that wait is shown, then
@@ -90,7 +90,7 @@ def one_run(way, program, limit_s, play_s):
             elif way == "close":
                 subprocess.run(["xdotool", "windowclose", window], env=env, capture_output=True)
             elif way == "server":
-                server.process.kill()
+                server.process.terminate()
             try:
                 child.wait(timeout=limit_s)
                 took = time.monotonic() - start

@@ -207,7 +207,7 @@ LOSSES = {
              lambda s: s.xdotool("windowkill", str(s.window)), "Display lost: "),
     "destroy": ("its window destroyed by another client (xdotool windowclose)",
                 lambda s: s.xdotool("windowclose", str(s.window)), "Window lost: "),
-    "server": ("the X server killed", lambda s: s.xvfb.kill(), "Display lost: "),
+    "server": ("the X server ended", lambda s: s.xvfb.terminate(), "Display lost: "),
 }
 # Status 1: the program has no display to show itself on any more.
 LOST_STATUS = 1
