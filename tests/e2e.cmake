@@ -42,3 +42,5 @@ brackwen_e2e_test(quit_judgement_close 150 quit-judgement --how close)
 brackwen_e2e_test(window_lost_kill 120 window-lost --how kill)
 brackwen_e2e_test(window_lost_destroy 120 window-lost --how destroy)
 brackwen_e2e_test(window_lost_server 120 window-lost --how server)
+# With an OpenGL renderer, which makes SDL put a new X window in place of the first.
+brackwen_e2e_test(window_lost_destroy_opengl 120 window-lost --how destroy --renderer opengl)

@@ -179,8 +179,9 @@ class SdlPlatform final : public WithSdlAudio<Platform> {
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                std::max(1, width), std::max(1, height), flags);
     if (!window_) Fail("Cannot open the window");
-    EndTheGameWhenTheWindowIsLost(window_);
     ChooseHowFramesAreShown();
+    // Only now: an OpenGL renderer makes SDL replace the window's X window with a new one.
+    EndTheGameWhenTheWindowIsLost(window_);
     // Keys are read as keys; text input would let an input method swallow them.
     SDL_StopTextInput();
     Present({});

@@ -5,7 +5,7 @@ looked at through screenshots and listened to through SDL's disk audio driver.
     run_e2e.py --program build/release/brackwen --artifacts DIR CASE [options]
 
 Cases: window (--desktop WxH --expect WxH), sound, early-press, cycle, quit-match,
-quit-judgement (--how escape|close), window-lost (--how kill|destroy|server). Exit status 0 when every check held, 1 when one failed,
+quit-judgement (--how escape|close), window-lost (--how kill|destroy|server, --renderer R). Exit status 0 when every check held, 1 when one failed,
 77 when a check could not be made on this machine (CTest shows the test as skipped).
 
 Texts are read from the screenshots by matching the glyphs of the game's own fonts in Media/.
@@ -217,7 +217,8 @@ LOST_RUNS = 5
 def case_window_lost(args):
     what, take_away, first_words = LOSSES[args.how]
     for run in range(LOST_RUNS):
-        with session(args, f"window-lost-{args.how}-{run + 1}") as s:
+        env = {"SDL_RENDER_DRIVER": args.renderer} if args.renderer else None
+        with session(args, f"window-lost-{args.how}-{run + 1}", env=env) as s:
             wait_for_title(s)
             # A different moment of the frame in every run.
             time.sleep(0.1 + 0.23 * run)
@@ -252,6 +253,7 @@ def main():
     parser.add_argument("--desktop", default="1280x1024")
     parser.add_argument("--expect", default="1152x720")
     parser.add_argument("--how", choices=("escape", "close", *LOSSES), default="escape")
+    parser.add_argument("--renderer", help="the SDL renderer that the program is told to use")
     parser.add_argument("--deadline", type=float, default=0,
                         help="seconds after which a stuck run prints where it is and ends")
     parser.add_argument("case", choices=sorted(CASES))
