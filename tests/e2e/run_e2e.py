@@ -5,8 +5,9 @@ looked at through screenshots and listened to through SDL's disk audio driver.
     run_e2e.py --program build/release/brackwen --artifacts DIR CASE [options]
 
 Cases: window (--desktop WxH --expect WxH), sound, early-press, cycle, quit-match,
-quit-judgement (--how escape|close), window-lost (--how kill|destroy|server, --renderer R). Exit status 0 when every check held, 1 when one failed,
-77 when a check could not be made on this machine (CTest shows the test as skipped).
+quit-judgement (--how escape|close), window-lost (--how kill|destroy|server, --renderer R).
+Exit status 0 when every check held, 1 when one failed, 77 when a check could not be made on
+this machine (CTest shows the test as skipped).
 
 Texts are read from the screenshots by matching the glyphs of the game's own fonts in Media/.
 """
@@ -215,6 +216,7 @@ LOST_RUNS = 5
 
 
 def case_window_lost(args):
+    check(args.how in LOSSES, f"window-lost takes --how {'|'.join(LOSSES)}")
     what, take_away, first_words = LOSSES[args.how]
     for run in range(LOST_RUNS):
         env = {"SDL_RENDER_DRIVER": args.renderer} if args.renderer else None
