@@ -36,3 +36,11 @@ brackwen_e2e_test(cycle 240 cycle)
 brackwen_e2e_test(quit_match_close 60 quit-match)
 brackwen_e2e_test(quit_judgement_escape 150 quit-judgement --how escape)
 brackwen_e2e_test(quit_judgement_close 150 quit-judgement --how close)
+# The window taken away: the program's X connection killed, its window destroyed by another
+# client, the X server ended. Each time, five times over, the program ends at once with
+# status 1 and one line saying what was lost, and leaves no process behind.
+brackwen_e2e_test(window_lost_kill 120 window-lost --how kill)
+brackwen_e2e_test(window_lost_destroy 120 window-lost --how destroy)
+brackwen_e2e_test(window_lost_server 120 window-lost --how server)
+# With an OpenGL renderer, which makes SDL put a new X window in place of the first.
+brackwen_e2e_test(window_lost_destroy_opengl 120 window-lost --how destroy --renderer opengl)

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/sdl/display_lost.h"
 #include "runtime/window_picture.h"
 
 namespace {
@@ -110,7 +111,7 @@ void RefuseAnUnseenWindow() {
                  "window.\n");
   }
   SDL_Quit();
-  std::exit(1);
+  std::exit(kNoDisplayStatus);
 }
 
 // Texture uploads: a texture per source picture, kept while that picture is drawn into the
@@ -141,6 +142,7 @@ class SdlPlatform final : public WithSdlAudio<Platform> {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) Fail("Cannot start SDL");
     started_ = true;
     RefuseAnUnseenWindow();
+    EndTheGameWhenTheDisplayIsLost();
 
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
@@ -178,6 +180,8 @@ class SdlPlatform final : public WithSdlAudio<Platform> {
                                std::max(1, width), std::max(1, height), flags);
     if (!window_) Fail("Cannot open the window");
     ChooseHowFramesAreShown();
+    // Only now: an OpenGL renderer makes SDL replace the window's X window with a new one.
+    EndTheGameWhenTheWindowIsLost(window_);
     // Keys are read as keys; text input would let an input method swallow them.
     SDL_StopTextInput();
     Present({});

@@ -251,21 +251,54 @@ class Session:
 
     # --- the program's end ------------------------------------------------------------------
 
-    def expect_exit_after(self, action, what, limit=1.0):
-        """Runs action (a quit request) and checks that the program ends with status 0 within
+    def expect_exit_after(self, action, what, limit=1.0, status=0):
+        """Runs action (a quit request) and checks that the program ends with `status` within
         limit seconds of it."""
         check(self.game.poll() is None,
               f"the program had already ended (status {self.game.returncode}) before {what}")
         action()
         sent = time.monotonic()
         try:
-            status = self.game.wait(timeout=limit + 10)
+            ended = self.game.wait(timeout=limit + 10)
         except subprocess.TimeoutExpired:
-            raise Failure(f"the program was still running 10 s after {what}")
+            raise Failure(f"the program was still running 10 s after {what}, using "
+                          f"{self.cpu_share(2.0):.0%} of a core")
         took = time.monotonic() - sent
-        check(status == 0, f"the program ended with status {status} after {what}")
+        check(ended == status, f"the program ended with status {ended} after {what}, "
+              f"expected {status}")
         check(took <= limit, f"the program took {took:.2f} s to end after {what}")
         return took
+
+    def cpu_share(self, seconds):
+        """The share of one core that the running program uses over the next few seconds."""
+        def used():
+            with open(f"/proc/{self.game.pid}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        try:
+            before = used()
+            time.sleep(seconds)
+            return (used() - before) / seconds
+        except OSError:
+            return 0.0
+
+    def output_size(self):
+        return os.path.getsize(self.log_path)
+
+    def output_since(self, size):
+        """The lines the program wrote (standard output and error) after the log had `size`
+        bytes."""
+        with open(self.log_path, "rb") as log:
+            log.seek(size)
+            return log.read().decode(errors="replace").splitlines()
+
+    def left_behind(self):
+        """True while any process of the program's own process group is still there."""
+        try:
+            os.killpg(self.game.pid, 0)
+            return True
+        except ProcessLookupError:
+            return False
 
     def alive(self):
         return self.game.poll() is None

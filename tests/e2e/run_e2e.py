@@ -5,8 +5,9 @@ looked at through screenshots and listened to through SDL's disk audio driver.
     run_e2e.py --program build/release/brackwen --artifacts DIR CASE [options]
 
 Cases: window (--desktop WxH --expect WxH), sound, early-press, cycle, quit-match,
-quit-judgement (--how escape|close). Exit status 0 when every check held, 1 when one failed,
-77 when a check could not be made on this machine (CTest shows the test as skipped).
+quit-judgement (--how escape|close), window-lost (--how kill|destroy|server, --renderer R).
+Exit status 0 when every check held, 1 when one failed, 77 when a check could not be made on
+this machine (CTest shows the test as skipped).
 
 Texts are read from the screenshots by matching the glyphs of the game's own fonts in Media/.
 """
@@ -201,6 +202,40 @@ def case_quit_judgement(args):
         note(f"{what}: ended with status 0 in {took:.2f} s")
 
 
+# How the window is taken away from the program, and the line it must then write.
+LOSSES = {
+    "kill": ("its X connection killed (xdotool windowkill)",
+             lambda s: s.xdotool("windowkill", str(s.window)), "Display lost: "),
+    "destroy": ("its window destroyed by another client (xdotool windowclose)",
+                lambda s: s.xdotool("windowclose", str(s.window)), "Window lost: "),
+    "server": ("the X server ended", lambda s: s.xvfb.terminate(), "Display lost: "),
+}
+# Status 1: the program has no display to show itself on any more.
+LOST_STATUS = 1
+LOST_RUNS = 5
+
+
+def case_window_lost(args):
+    check(args.how in LOSSES, f"window-lost takes --how {'|'.join(LOSSES)}")
+    what, take_away, first_words = LOSSES[args.how]
+    for run in range(LOST_RUNS):
+        env = {"SDL_RENDER_DRIVER": args.renderer} if args.renderer else None
+        with session(args, f"window-lost-{args.how}-{run + 1}", env=env) as s:
+            wait_for_title(s)
+            # A different moment of the frame in every run.
+            time.sleep(0.1 + 0.23 * run)
+            before = s.output_size()
+            took = s.expect_exit_after(lambda: take_away(s), what, limit=3.0,
+                                       status=LOST_STATUS)
+            lines = s.output_since(before)
+            check(len(lines) == 1 and lines[0].startswith(first_words),
+                  f"after {what} the program wrote {lines}, not one line starting "
+                  f"{first_words!r}")
+            check(not s.left_behind(), f"a process of the program was left after {what}")
+            note(f"run {run + 1}, {what}: ended with status {LOST_STATUS} in {took:.2f} s "
+                 f"saying {lines[0]!r}")
+
+
 CASES = {
     "window": case_window,
     "sound": case_sound,
@@ -208,6 +243,7 @@ CASES = {
     "cycle": case_cycle,
     "quit-match": case_quit_match,
     "quit-judgement": case_quit_judgement,
+    "window-lost": case_window_lost,
 }
 
 
@@ -218,7 +254,8 @@ def main():
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--desktop", default="1280x1024")
     parser.add_argument("--expect", default="1152x720")
-    parser.add_argument("--how", choices=("escape", "close"), default="escape")
+    parser.add_argument("--how", choices=("escape", "close", *LOSSES), default="escape")
+    parser.add_argument("--renderer", help="the SDL renderer that the program is told to use")
     parser.add_argument("--deadline", type=float, default=0,
                         help="seconds after which a stuck run prints where it is and ends")
     parser.add_argument("case", choices=sorted(CASES))

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/platform.h"
+#include "runtime/sdl/display_lost.h"
 #include "runtime/sdl/platform.h"
 
 namespace {
@@ -62,7 +63,7 @@ TEST(SdlNoDisplay, WithoutADesktopTheGameSaysSoUnlessNoneWasAskedFor) {
     if (c.starts) {
       EXPECT_EXIT(StartWith(c.videoDriver, c.display), ::testing::ExitedWithCode(0), "");
     } else {
-      EXPECT_EXIT(StartWith(c.videoDriver, c.display), ::testing::ExitedWithCode(1),
+      EXPECT_EXIT(StartWith(c.videoDriver, c.display), ::testing::ExitedWithCode(kNoDisplayStatus),
                   "No display found");
     }
   }
