@@ -12,6 +12,10 @@ namespace limits {
 constexpr uint32_t kMaxPictureSide = 4096;
 // No PNG chunk but the picture data needs more than this; picture data is read in small pieces.
 constexpr uint64_t kMaxPngChunkBytes = uint64_t(8) << 20;
+// A picture file is refused beyond this size before a byte of it is read. The game's largest
+// is under 100 kB. What its data inflates to needs no limit of its own: decoding stops at the
+// picture's last row, so the sides above bound it (at most 4096 rows of 32 KiB).
+constexpr uint64_t kMaxPictureFileBytes = uint64_t(16) << 20;
 
 // A sound effect lasts seconds; 8 MiB is 47 seconds of CD-quality stereo. Anything larger is
 // refused before the mixer sees it.

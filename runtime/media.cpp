@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "runtime/media_file.h"
 #include "runtime/png_load.h"
@@ -12,45 +13,66 @@
 using rt::RuntimeState;
 
 void LOADSPRITE(const std::string& path, double id) {
-  Surface picture;
+  std::shared_ptr<Image> sprite;
   std::string why;
-  if (!LoadPng(path, picture, why)) {
-    ReportError(3, "cannot load " + AboutFile(path, why));
-    RuntimeState().sprites[INT(id)] = std::make_shared<Image>();  // an empty slot draws nothing
-    return;
+  try {
+    Surface picture;
+    if (LoadPng(path, picture, why)) sprite = std::make_shared<Image>(std::move(picture));
+  } catch (const std::bad_alloc&) {
+    why = "out of memory for its picture";
   }
-  RuntimeState().sprites[INT(id)] = std::make_shared<Image>(std::move(picture));
+  if (!sprite) {
+    ReportError(3, "cannot load " + AboutFile(path, why));
+    sprite = std::make_shared<Image>();  // an empty slot draws nothing
+  }
+  RuntimeState().sprites[INT(id)] = std::move(sprite);
 }
+
+namespace {
+
+// Frames numbered from 0 left to right, then top to bottom; what does not fill a whole frame
+// at the right and bottom edges is left out.
+void CutFrames(const Surface& sheet, int fw, int fh, rt::Anim& anim) {
+  for (int row = 0; row + fh <= sheet.height; row += fh) {
+    for (int col = 0; col + fw <= sheet.width; col += fw) {
+      Surface frame(fw, fh);
+      for (int y = 0; y < fh; ++y) {
+        const uint32_t* src = &sheet.pixels[size_t(row + y) * size_t(sheet.width) + size_t(col)];
+        std::copy(src, src + fw, &frame.pixels[size_t(y) * size_t(fw)]);
+      }
+      anim.frames.push_back(std::make_shared<Image>(std::move(frame)));
+    }
+  }
+}
+
+}  // namespace
 
 void LOADANIM(const std::string& path, double id, double frameWidth, double frameHeight,
               double framesDrawn) {
   rt::Anim anim;
   const int fw = INT(frameWidth), fh = INT(frameHeight);
+  const std::string frames =
+      "frames of " + std::to_string(fw) + " by " + std::to_string(fh) + " pixels";
   Surface sheet;
   std::string why;
-  if (!LoadPng(path, sheet, why)) {
+  bool cut = false;
+  try {
+    cut = LoadPng(path, sheet, why) && fw > 0 && fh > 0;
+    if (cut) CutFrames(sheet, fw, fh, anim);
+  } catch (const std::bad_alloc&) {
+    anim = rt::Anim();  // what was cut so far is let go before anything is said
+    sheet = Surface();
+    cut = false;
+    why = "out of memory cutting it into " + frames;
+  }
+  if (!why.empty()) {
     ReportError(3, "cannot load " + AboutFile(path, why));
-  } else if (fw <= 0 || fh <= 0) {
-    ReportError(3, "cannot cut " + AboutFile(path, "frames of " + std::to_string(fw) + " by " +
-                                                       std::to_string(fh) + " pixels"));
-  } else {
-    for (int row = 0; row + fh <= sheet.height; row += fh) {
-      for (int col = 0; col + fw <= sheet.width; col += fw) {
-        Surface frame(fw, fh);
-        for (int y = 0; y < fh; ++y) {
-          const uint32_t* src = &sheet.pixels[size_t(row + y) * size_t(sheet.width) + size_t(col)];
-          std::copy(src, src + fw, &frame.pixels[size_t(y) * size_t(fw)]);
-        }
-        anim.frames.push_back(std::make_shared<Image>(std::move(frame)));
-      }
-    }
+  } else if (!cut) {
+    ReportError(3, "cannot cut " + AboutFile(path, frames));
+  } else if (double(anim.frames.size()) < framesDrawn) {
     // The strip keeps what it has; the frames it lacks draw nothing.
-    if (double(anim.frames.size()) < framesDrawn) {
-      ReportError(3, AboutFile(path, "holds " + std::to_string(anim.frames.size()) + " frames of " +
-                                         std::to_string(fw) + " by " + std::to_string(fh) +
-                                         " pixels, but the game draws " +
-                                         std::to_string(INT(framesDrawn))));
-    }
+    ReportError(3, AboutFile(path, "holds " + std::to_string(anim.frames.size()) + " " + frames +
+                                       ", but the game draws " + std::to_string(INT(framesDrawn))));
   }
   RuntimeState().anims[INT(id)] = std::move(anim);
 }

@@ -10,6 +10,7 @@
 // Every colour type and bit depth libpng accepts: palettes, low bit depths and tRNS are
 // expanded, grey becomes RGB, 16-bit samples keep their high byte, no alpha means opaque.
 // False, with `out` untouched and `why` saying why, for a missing, empty, truncated or
-// malformed file.
+// malformed file, a file or picture beyond the limits, or a picture there is no memory for.
+// Whatever follows the picture's last row is neither read nor inflated.
 bool LoadPng(const std::string& path, Surface& out, std::string& why);
 bool DecodePng(const std::vector<uint8_t>& data, Surface& out, std::string* why = nullptr);

@@ -1,5 +1,6 @@
 // Fonts and text: LOADFONT, SETFONT, PRINT and LEN.
 #include <algorithm>
+#include <new>
 
 #include "runtime/media_file.h"
 #include "runtime/png_load.h"
@@ -9,16 +10,21 @@
 using rt::RuntimeState;
 
 void LOADFONT(const std::string& path, double slot) {
-  Surface page;
   std::shared_ptr<Font> font;
   std::string why;
-  if (LoadPng(path, page, why)) {
-    font = MakeFont(page);
-    if (!font) {
-      why = std::to_string(page.width) + " by " + std::to_string(page.height) +
-            " pixels do not fit the font grid of " + std::to_string(FontGridColumns) + " by " +
-            std::to_string(FontGridRows) + " cells";
+  try {
+    Surface page;
+    if (LoadPng(path, page, why)) {
+      font = MakeFont(page);
+      if (!font) {
+        why = std::to_string(page.width) + " by " + std::to_string(page.height) +
+              " pixels do not fit the font grid of " + std::to_string(FontGridColumns) + " by " +
+              std::to_string(FontGridRows) + " cells";
+      }
     }
+  } catch (const std::bad_alloc&) {
+    font = nullptr;
+    why = "out of memory cutting it into glyphs";
   }
   if (!font) {
     ReportError(3, "cannot load " + AboutFile(path, why));
