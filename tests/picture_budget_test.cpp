@@ -340,7 +340,8 @@ TEST_F(PictureBudget, RunningOutOfMemoryOverAPictureIsErrorThreeAndPlayGoesOn) {
       {"not even for the pixels: the decoder itself runs out", 32 * MiB, strip,
        [&] { LOADSPRITE(strip, 7); }, [&] { return drawsNothing([] { DRAWSPRITE(7, 0, 0); }); }},
       {"memory for the font's page, not for its 96 glyphs as well", 80 * MiB, font,
-       [&] { LOADFONT(font, 2); }, [] { return LEN("H", 1) == 6; }},  // the built-in font
+       [&] { LOADFONT(font, 2); },
+       [] { return LEN("H", 1) == 5; }},  // the built-in font's H: five columns of ink
   };
   for (const LowMemoryCase& c : cases) {
     SCOPED_TRACE(c.what);
