@@ -504,13 +504,14 @@ Peaks PlayToDisk(const std::string& sound, double pan, double volume, const fs::
 
   std::ifstream in(out, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The mixer hands the device floating-point stereo.
   Peaks peaks;
-  for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
-    int16_t l, r;
-    std::memcpy(&l, &bytes[i], 2);
-    std::memcpy(&r, &bytes[i + 2], 2);
-    peaks.left = std::max(peaks.left, std::abs(int(l)));
-    peaks.right = std::max(peaks.right, std::abs(int(r)));
+  for (size_t i = 0; i + 7 < bytes.size(); i += 8) {
+    float l, r;
+    std::memcpy(&l, &bytes[i], 4);
+    std::memcpy(&r, &bytes[i + 4], 4);
+    peaks.left = std::max(peaks.left, int(std::lround(std::fabs(l) * 32767.0f)));
+    peaks.right = std::max(peaks.right, int(std::lround(std::fabs(r) * 32767.0f)));
   }
   return peaks;
 }
