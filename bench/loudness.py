@@ -23,7 +23,8 @@ import wave
 
 import numpy as np
 
-RATE = 44100
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "media"))
+from synth import RATE, db, sounding_rms  # noqa: E402  (the measure the levels are set with)
 MATCH_SECONDS = 1001 / 30
 
 
@@ -115,10 +116,6 @@ def integrated(x):
     return float(lufs(np.mean(p)))
 
 
-def db(v):
-    return 20.0 * np.log10(max(float(v), 1e-12))
-
-
 def rms_blocks(x, seconds=5.0):
     """RMS in dBFS of consecutive blocks; the last one may be shorter."""
     size = int(seconds * RATE)
@@ -129,15 +126,6 @@ def loudest_rms(x, seconds=5.0):
     """RMS in dBFS of the loudest stretch of `seconds`, stretches starting every 0.1 s."""
     _, p = block_power(x, seconds, 0.1)
     return db(np.sqrt(np.max(p) / 2))
-
-
-def sounding_rms(x):
-    """RMS over the part of a sound that is heard: its 10-ms stretches within 40 dB of the
-    loudest one (the measure the media generator sets the levels with)."""
-    size = RATE // 100
-    n = len(x) // size
-    power = np.mean(x[: n * size].reshape(n, size, -1) ** 2, axis=(1, 2))
-    return db(np.sqrt(np.mean(power[power >= power.max() * 1e-4])))
 
 
 def media(args):
@@ -159,7 +147,7 @@ def media(args):
     effects += [(f"BW Pickup{k}.wav", match_top, "match") for k in range(1, 5)]
     effects += [("BW PebbleDrop.wav", match_top, "match")]
     for name, music, which in effects:
-        level = sounding_rms(load(os.path.join(d, name)))
+        level = db(sounding_rms(load(os.path.join(d, name))))
         print(f"{name:18s} {level:6.1f} dBFS  {level - music:+5.1f} dB on the {which} music")
 
 
