@@ -37,9 +37,9 @@ def countdown():
     n = int(0.05 * RATE)
     t = np.arange(n) / RATE
     # A quick fall in pitch at the start gives it a percussive edge.
-    f = 1319.0 * (1.0 + 0.12 * np.exp(-t * 400))
+    f = 1047.0 * (1.0 + 0.12 * np.exp(-t * 400))
     ph = s.phase(f, n)
-    x = s.sine(ph) + 0.35 * s.sine(ph * 2.0) + 0.15 * s.square(ph, f, 0.5)
+    x = s.sine(ph) + 0.25 * s.sine(ph * 2.0) + 0.15 * s.square(ph, f, 0.5)
     return s.lowpass(x * s.env_ad(n, 0.001, 150), 8000)
 
 
@@ -136,7 +136,7 @@ def voice_over(workdir):
 LEVELS = {
     "UI LR": s.MUSIC_LEVEL,
     "UI UpDown": s.MUSIC_LEVEL,
-    "Countdown": s.MUSIC_LEVEL + 3.5,
+    "Countdown": s.MUSIC_LEVEL + 2.5,
     "Jump": s.MUSIC_LEVEL + 1.5,
     "Pickup": s.MUSIC_LEVEL + 1.0,
     "PebbleDrop": s.MUSIC_LEVEL + 2.0,
