@@ -212,8 +212,8 @@ def game_tune():
     # The last chord as the clock runs out, ringing over the tally.
     root = 52 + 2
     for m in _chord(root, MINOR) + [root + 12]:
-        tr.add(note("square", m, 3.2, decay=1.0, duty=0.5), end, 0.12)
-    tr.add(note("triangle", root - 12, 3.2, decay=0.9), end, 0.6)
+        tr.add(note("square", m, 3.25, decay=0.45, duty=0.5), end, 0.12)
+    tr.add(note("triangle", root - 12, 3.25, decay=0.45), end, 0.6)
     tr.add(drum("kick", 0), end, 0.7)
     tr.add(drum("crash", 1), end, 0.3)
     verdict(tr, beat)
