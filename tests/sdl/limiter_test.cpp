@@ -1,14 +1,11 @@
 // The mixed output never reaches full scale, however many voices pile up in phase, and what
 // stays under the limiter's ceiling passes untouched. Heard through SDL's disk audio driver.
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +13,7 @@
 #include <vector>
 
 #include "runtime/sdl/platform.h"
+#include "tests/sdl/disk_audio.h"
 #include "tests/support/wave_file.h"
 
 namespace fs = std::filesystem;
@@ -39,30 +37,16 @@ std::vector<uint8_t> Tone(const fs::path& path, double peak) {
 
 // The largest sample the device is handed while `voices` voices of the sound start together.
 double PeakOfVoices(const std::vector<uint8_t>& wave, int voices, const fs::path& out) {
-  const char* chosen = std::getenv("SDL_AUDIODRIVER");
-  const std::string driver = chosen ? chosen : "dummy";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-  {
-    SdlAudio audio;
-    EXPECT_TRUE(audio.Open());
-    std::string why;
-    EXPECT_TRUE(audio.LoadSound(1, wave, voices, why)) << why;
-    for (int v = 0; v < voices; ++v) audio.PlaySound(1, 0, 1);
-    SDL_Delay(400);
-  }
-  setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
-  unsetenv("SDL_DISKAUDIOFILE");
-  SDL_Quit();
-
-  std::ifstream in(out, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<float> heard = HeardOnDisk(
+      out,
+      [&](SdlAudio& audio) {
+        std::string why;
+        EXPECT_TRUE(audio.LoadSound(1, wave, voices, why)) << why;
+        for (int v = 0; v < voices; ++v) audio.PlaySound(1, 0, 1);
+      },
+      400);
   double peak = 0;
-  for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
-    float v;
-    std::memcpy(&v, &bytes[i], 4);
-    peak = std::max(peak, double(std::fabs(v)));
-  }
+  for (float v : heard) peak = std::max(peak, double(std::fabs(v)));
   return peak;
 }
 
