@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,39 @@ Mix_MusicType TypeOf(const std::string& path) {
                                                                                      : MUS_NONE;
 }
 
+// The mix is made in floating point, where voices add up without a ceiling; a limiter on the
+// mixed output then brings the rare pile-up (every voice of the match at once, or a stall
+// that starts many voices in phase) under full scale, so the sound card is never handed a
+// clipped sample. It acts only when a sample would pass the ceiling: everything the game
+// plays in the ordinary way stays well under it and passes untouched.
+constexpr float kLimiterCeiling = 0.89f;  // -1 dBFS
+// After a peak the gain climbs back towards 1 with this time constant, slowly enough that the
+// gain change is not heard as a buzz.
+constexpr double kLimiterReleaseSeconds = 0.15;
+
+struct Limiter {
+  int channels = 2;
+  float release = 0.0f;  // share of the way back to 1 kept per sample frame
+  float gain = 1.0f;
+};
+
+// Runs on the mixed output, in the mixer's thread.
+void SDLCALL Limit(int, void* stream, int bytes, void* data) {
+  Limiter& l = *static_cast<Limiter*>(data);
+  auto* samples = static_cast<float*>(stream);
+  const int frames = bytes / int(sizeof(float)) / l.channels;
+  for (int f = 0; f < frames; ++f) {
+    float* frame = samples + f * l.channels;
+    float peak = 0.0f;
+    for (int c = 0; c < l.channels; ++c) peak = std::max(peak, std::fabs(frame[c]));
+    const float wanted = peak > kLimiterCeiling ? kLimiterCeiling / peak : 1.0f;
+    // Down at once, so no sample ever passes the ceiling; back up gently.
+    l.gain = wanted < l.gain ? wanted : wanted + (l.gain - wanted) * l.release;
+    if (l.gain < 1.0f)
+      for (int c = 0; c < l.channels; ++c) frame[c] *= l.gain;
+  }
+}
+
 struct Slot {
   Mix_Chunk* chunk = nullptr;  // null: a silent slot (the file could not be used)
   int first = 0;               // the slot's mixer channels: first .. first + voices - 1
@@ -45,6 +79,7 @@ struct SdlAudio::State {
   std::vector<uint64_t> startedAt;  // per channel: when its current sound started
   uint64_t starts = 0;
   Mix_Music* music = nullptr;
+  Limiter limiter;
 };
 
 SdlAudio::SdlAudio() : state_(std::make_unique<State>()) {}
@@ -60,7 +95,7 @@ bool SdlAudio::Open() {
   }
   s.ownsSubsystem = true;
   s.mp3 = (Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) != 0;
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
     SDL_Log("No sound: %s", Mix_GetError());
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -70,6 +105,13 @@ bool SdlAudio::Open() {
   }
   // Channels are handed out slot by slot as sounds load.
   Mix_AllocateChannels(0);
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&rate, &format, &channels) && format == AUDIO_F32SYS && channels > 0) {
+    s.limiter.channels = channels;
+    s.limiter.release = float(std::exp(-1.0 / (kLimiterReleaseSeconds * rate)));
+    Mix_RegisterEffect(MIX_CHANNEL_POST, Limit, nullptr, &s.limiter);
+  }
   s.open = true;
   return true;
 }

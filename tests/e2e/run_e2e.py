@@ -82,15 +82,16 @@ def case_sound(args):
     if os.path.exists(audio):
         os.remove(audio)
     env = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio}
-    # Stereo 16-bit samples at 44.1 kHz: three seconds of the title's voice-over and music.
-    wanted = 3 * 44100 * 2 * 2
+    # Stereo floating-point samples at 44.1 kHz, as the mixer hands them to the device: three
+    # seconds of the title's voice-over and music.
+    wanted = 3 * 44100 * 2 * 4
     with session(args, "sound", env=env) as s:
         wait_for_title(s)
         wait_for("three seconds of audio output",
                  lambda: os.path.exists(audio) and os.path.getsize(audio) >= wanted, timeout=30)
         took = s.expect_exit_after(lambda: s.key_down("Escape"), "Escape on the title screen")
         note(f"Escape on the title screen: ended with status 0 in {took:.2f} s")
-    samples = np.fromfile(audio, dtype="<i2")
+    samples = np.round(np.fromfile(audio, dtype="<f4").astype(np.float64) * 32767)
     check(len(samples) > 0, "no audio was written")
     rms = float(np.sqrt(np.mean(samples.astype(np.float64) ** 2)))
     peak = int(np.abs(samples.astype(np.int32)).max())

@@ -1,130 +1,27 @@
-// The loudest moments the game can make, mixed by SDL_mixer exactly as the program mixes them,
-// stay under full scale; and the effects sit with the music rather than over it.
-//
-// The game's own start-up loads the media; the moments are scripted with the game's own calls
-// (PLAYSOUND, PLAYMUSIC). SDL's disk audio driver stands in for the sound card, and the mixed
-// output is taken where SDL_mixer hands it to the device (its post-mix hook).
-#include <SDL.h>
-#include <SDL_mixer.h>
+// The loudest moments the game can make stay under full scale; every effect is heard over its
+// music and none towers over it; and a whole cycle of play keeps an even loudness.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "frame/data.h"
-#include "frame/main.h"
-#include "runtime/array.h"
-#include "runtime/platform.h"
-#include "runtime/runtime.h"
-#include "runtime/sdl/platform.h"
+#include "tests/sdl/loudness.h"
+#include "tests/sdl/mix_render.h"
 
 namespace {
 
-constexpr long kRate = 44100;
-constexpr long kSamplesPerFrame = kRate / 30;
+using mix::kRate;
+using mix::kSamplesPerFrame;
+using mix::Moment;
 
-double Dbfs(double value) { return 20.0 * std::log10(std::max(value, 1e-9) / 32768.0); }
+constexpr const char* kTitleMusic = "Media/Menu-A.mp3";
+constexpr const char* kMatchMusic = "Media/In-Game-A.mp3";
+constexpr double kMatchSeconds = 1001.0 / 30.0;
+constexpr double kTitleLoopSeconds = 16.0;
 
-// A scripted stretch of play: the music the screen streams, and what the game starts on each
-// frame from frame 0 on, for `seconds`.
-struct Moment {
-  const char* music;
-  bool repeat;
-  double seconds;
-  std::function<void(long frame)> frame;
-};
-
-// Drives a moment from inside the mixer. The game's calls act at the start of the next buffer
-// the mixer fills, so making them from the post-mix hook, once the frame's time has come, is
-// what the running game does, minus the jitter of its frame pacing. It also keeps the mixer
-// from running ahead of the script, whatever the machine's load.
-struct Render {
-  const Moment* moment = nullptr;
-  bool started = false;
-  long mixed = 0;  // sample frames recorded so far
-  long nextFrame = 0;
-  std::vector<int16_t> out;  // interleaved stereo
-  std::atomic<bool> done{false};
-};
-
-void SDLCALL PostMix(void* data, Uint8* stream, int bytes) {
-  Render& r = *static_cast<Render*>(data);
-  if (r.done.load()) return;
-  const long length = long(r.moment->seconds * kRate);
-  if (r.started) {
-    const auto* samples = reinterpret_cast<const int16_t*>(stream);
-    r.out.insert(r.out.end(), samples, samples + bytes / 2);
-    r.mixed += bytes / 4;
-  } else {
-    PLAYMUSIC(r.moment->music, r.moment->repeat ? 1 : 0);
-    r.started = true;
-  }
-  if (r.mixed >= length) {
-    r.done.store(true);
-    return;
-  }
-  while (r.nextFrame * kSamplesPerFrame <= r.mixed) r.moment->frame(r.nextFrame++);
-}
-
-class Mix : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* chosen = std::getenv("SDL_AUDIODRIVER");
-    driver_ = chosen ? chosen : "dummy";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);  // as fast as the mixer goes
-    ArrayRangeThrows = true;
-    ResetGameData();
-    ProjectDefaults();
-    InstallPlatform(MakeSdlPlatform());
-    OpenProgramWindow();
-    StartUp();
-  }
-  void TearDown() override {
-    InstallPlatform(nullptr);
-    setenv("SDL_AUDIODRIVER", driver_.c_str(), 1);
-    unsetenv("SDL_DISKAUDIOFILE");
-    unsetenv("SDL_DISKAUDIODELAY");
-  }
-
-  // The mixed output of the moment, interleaved stereo at 44100 Hz.
-  std::vector<int16_t> Play(const Moment& moment) {
-    Render render;
-    render.moment = &moment;
-    Mix_SetPostMix(PostMix, &render);
-    const Uint32 start = SDL_GetTicks();
-    while (!render.done.load() && SDL_GetTicks() - start < 120000) SDL_Delay(5);
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_HaltChannel(-1);
-    STOPMUSIC();
-    EXPECT_TRUE(render.done.load()) << "the mixer stopped before the moment ended";
-    return render.out;
-  }
-
-  // Asserts that nothing clipped, and that the moment really sounded.
-  static void ExpectHeadroom(const char* what, const std::vector<int16_t>& out) {
-    ASSERT_FALSE(out.empty());
-    int peak = 0;
-    long clipped = 0;
-    for (int16_t s : out) {
-      peak = std::max(peak, std::abs(int(s)));
-      clipped += (s >= 32767 || s <= -32768) ? 1 : 0;
-    }
-    std::printf("%s: peak %.1f dBFS over %.1f s\n", what, Dbfs(peak), out.size() / 2.0 / kRate);
-    EXPECT_EQ(clipped, 0) << what << ": " << clipped << " samples at full scale";
-    EXPECT_GT(Dbfs(peak), -30.0) << what << " made (nearly) no sound";
-  }
-
-  std::string driver_;
-};
+class Mix : public mix::Mix {};
 
 // All four players jump at once while each of them picks up a pebble and one of them is hit
 // on each of four frames running: every voice of the four pickups and of the hit sounds, with
@@ -168,60 +65,212 @@ TEST_F(Mix, VoiceOverAndMenuPressesOverTheTitleMusic) {
   ExpectHeadroom("title", Play(title));
 }
 
-// RMS in dBFS of the sounding part of interleaved stereo: its 10-ms stretches within 40 dB of
-// the loudest one.
-double SoundingRms(const int16_t* samples, long frames) {
-  const long size = kRate / 100;
-  std::vector<double> power;
-  for (long at = 0; at + size <= frames; at += size) {
-    double sum = 0;
-    for (long i = 2 * at; i < 2 * (at + size); ++i) sum += double(samples[i]) * samples[i];
-    power.push_back(sum / double(2 * size));
-  }
-  if (power.empty()) return -200;
-  const double loudest = *std::max_element(power.begin(), power.end());
-  double sum = 0;
-  long heard = 0;
-  for (double p : power) {
-    if (p >= loudest * 1e-4) sum += p, ++heard;
-  }
-  return Dbfs(std::sqrt(sum / double(heard)));
+// What the effects alone added to a moment: the moment minus its music played alone. The
+// mixer adds voices sample by sample, so away from full scale this is exact.
+std::vector<int16_t> Minus(const std::vector<int16_t>& with, const std::vector<int16_t>& music) {
+  std::vector<int16_t> effects(with.size());
+  for (size_t i = 0; i < with.size(); ++i) effects[i] = int16_t(with[i] - music[i]);
+  return effects;
 }
 
-// No effect is more than about 6 dB louder than the music it plays over, so the music stays
-// heard under a match; the voice-over counts four times, as the title starts it.
-TEST_F(Mix, EffectsSitWithTheMusic) {
-  auto musicRms = [&](const char* file, double seconds) {
-    std::vector<int16_t> out = Play({file, false, seconds, [](long) {}});
-    return SoundingRms(out.data(), long(out.size() / 2));
+// Sounding RMS of what the effects added from `at` (sample frames) for `seconds`.
+double EffectRms(const std::vector<int16_t>& effects, long at, double seconds) {
+  return mix::SoundingRms(effects.data() + 2 * at, long(seconds * kRate));
+}
+
+long FrameOf(long sampleFrame) { return (sampleFrame + kSamplesPerFrame - 1) / kSamplesPerFrame; }
+
+// A countdown beep is clearly heard over the title music, but no more; the menu's ticks and
+// the shout sit with it too (the shout counts four times, as the title starts it).
+TEST_F(Mix, TitleSoundsOverTheTitleMusic) {
+  const auto music = Play({kTitleMusic, true, kTitleLoopSeconds, [](long) {}}, "-music");
+  const auto loudest = mix::LoudestStretch(music, long(kTitleLoopSeconds * kRate), 5.0);
+  struct Cue {
+    const char* what;
+    double slot;
+    int voices;
+    double low, high;  // dB over the title music's loudest 5 s
   };
-  const double title = musicRms("Media/Menu-A.mp3", 16.0);
-  const double match = musicRms("Media/In-Game-A.mp3", 33.4);
-  struct Effect {
-    const char* file;
-    double music;
-    int voices;  // started together
-  };
-  const Effect effects[] = {{"BW UI LR.wav", title, 1},     {"BW UI UpDown.wav", title, 1},
-                            {"BW Countdown.wav", match, 1}, {"BW VO.wav", title, 4},
-                            {"BW Jump1.wav", match, 1},     {"BW Jump2.wav", match, 1},
-                            {"BW Jump3.wav", match, 1},     {"BW Jump4.wav", match, 1},
-                            {"BW Pickup1.wav", match, 1},   {"BW Pickup2.wav", match, 1},
-                            {"BW Pickup3.wav", match, 1},   {"BW Pickup4.wav", match, 1},
-                            {"BW PebbleDrop.wav", match, 1}};
-  std::printf("music: title %.1f dBFS, match %.1f dBFS\n", title, match);
-  for (const Effect& e : effects) {
-    Mix_Chunk* chunk = Mix_LoadWAV((std::string("Media/") + e.file).c_str());
-    ASSERT_NE(chunk, nullptr) << e.file << ": " << Mix_GetError();
-    const double rms =
-        SoundingRms(reinterpret_cast<const int16_t*>(chunk->abuf), long(chunk->alen / 4)) +
-        20.0 * std::log10(e.voices);
-    Mix_FreeChunk(chunk);
-    std::printf("%-18s %.1f dBFS, %+.1f dB on its music\n", e.file, rms, rms - e.music);
-    EXPECT_LE(rms, e.music + 6.5) << e.file;
-    // And heard at all: not buried far under the music either.
-    EXPECT_GE(rms, e.music - 10.0) << e.file;
+  const Cue cues[] = {
+      {"shout", SndVO, 4, -10.0, 6.5},          {"left/right", SndUiLR, 1, -10.0, 6.5},
+      {"up/down", SndUiUpDown, 1, -10.0, 6.5},  {"countdown", SndCountdown, 1, 0.0, 8.0},
+      {"countdown", SndCountdown, 1, 0.0, 8.0}, {"countdown", SndCountdown, 1, 0.0, 8.0}};
+  const long spacing = kRate;  // one cue a second, as far apart as the countdown's beats
+  auto cueFrame = [&](size_t i) { return FrameOf(long(i + 1) * spacing); };
+  const auto with = Play({kTitleMusic, true, kTitleLoopSeconds, [&](long f) {
+                            for (size_t i = 0; i < std::size(cues); ++i) {
+                              if (f != cueFrame(i)) continue;
+                              for (int v = 0; v < cues[i].voices; ++v)
+                                PLAYSOUND(cues[i].slot, 0, 1);
+                            }
+                          }});
+  const auto effects = Minus(with, music);
+  std::printf("title music: loudest 5 s %.1f dBFS\n", loudest.rms);
+  for (size_t i = 0; i < std::size(cues); ++i) {
+    const double over = EffectRms(effects, cueFrame(i) * kSamplesPerFrame, 0.9) - loudest.rms;
+    std::printf("%-10s %+.1f dB over the title music\n", cues[i].what, over);
+    EXPECT_GE(over, cues[i].low) << cues[i].what << " is lost under the title music";
+    EXPECT_LE(over, cues[i].high) << cues[i].what << " towers over the title music";
   }
+}
+
+// The match music at its loudest: where the effects are most easily lost.
+struct MatchMusic {
+  std::vector<int16_t> out;
+  mix::Loudest loudest;
+};
+MatchMusic PlayMatchMusic(double seconds) {
+  MatchMusic m{mix::Mix::Play({kMatchMusic, false, seconds, [](long) {}}, "-music"), {}};
+  m.loudest = mix::LoudestStretch(m.out, long(kMatchSeconds * kRate), 5.0);
+  return m;
+}
+
+// Every jump, pickup and hit is heard over the match music where it is loudest, and none
+// towers over it.
+TEST_F(Mix, MatchSoundsOverTheMatchMusicAtItsLoudest) {
+  const MatchMusic music = PlayMatchMusic(kMatchSeconds);
+  std::vector<double> slots;
+  for (int p = 0; p < 4; ++p) slots.push_back(SndJump1 + p);
+  for (int p = 0; p < 4; ++p) slots.push_back(SndPickup1 + p);
+  slots.push_back(SndPebbleDrop);
+  // Half a second apart, all within the loudest five seconds.
+  auto cueFrame = [&](size_t i) {
+    return FrameOf(music.loudest.at + long((0.25 + 0.5 * double(i)) * kRate));
+  };
+  const auto with = Play({kMatchMusic, false, kMatchSeconds, [&](long f) {
+                            for (size_t i = 0; i < slots.size(); ++i) {
+                              if (f == cueFrame(i)) PLAYSOUND(slots[i], 0, 1);
+                            }
+                          }});
+  const auto effects = Minus(with, music.out);
+  std::printf("match music: loudest 5 s %.1f dBFS from %.1f s\n", music.loudest.rms,
+              double(music.loudest.at) / kRate);
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const double over =
+        EffectRms(effects, cueFrame(i) * kSamplesPerFrame, 0.45) - music.loudest.rms;
+    std::printf("sound %2.0f %+.1f dB over the match music\n", slots[i], over);
+    EXPECT_GE(over, 0.0) << "sound " << slots[i] << " is lost under the match music";
+    EXPECT_LE(over, 8.0) << "sound " << slots[i] << " towers over the match music";
+  }
+}
+
+// A whole tally of a four-player match (100 pebbles: 101 beeps, one a frame) over the match
+// music at its loudest sits near the music's level rather than over it.
+TEST_F(Mix, TallyOverTheMatchMusicAtItsLoudest) {
+  const MatchMusic music = PlayMatchMusic(kMatchSeconds);
+  const long first = FrameOf(music.loudest.at);
+  const auto with = Play({kMatchMusic, false, kMatchSeconds, [&](long f) {
+                            if (f >= first && f < first + 101) PLAYSOUND(SndCountdown, 0, 1);
+                          }});
+  const auto effects = Minus(with, music.out);
+  const double over =
+      mix::Rms(effects, first * kSamplesPerFrame, (first + 101) * kSamplesPerFrame) -
+      music.loudest.rms;
+  std::printf("tally: %+.1f dB over the match music\n", over);
+  EXPECT_LE(over, 6.0) << "the tally towers over the match music";
+  EXPECT_GE(over, -3.0) << "the tally is lost under the match music";
+}
+
+// A whole cycle of play: the title's shout, music and menu presses, the countdown, a match
+// (each player jumping about every second and a half and picking up every second and a
+// half, a hit every three seconds), the tally, then ten seconds of the verdict until somebody
+// presses fire. In frames from its start.
+struct Cycle {
+  int players;
+  int best;                            // the winner's pebbles: the tally lasts best + 1 frames
+  static constexpr long kReady = 251;  // every player on READY
+  static constexpr long kMatch = kReady + 120 + 1;  // after the countdown and the empty frame
+  static constexpr long kJudgement = kMatch + 1001 + 1;
+  long Verdict() const { return kJudgement + best + 1; }
+  long End() const { return Verdict() + 10 * 30; }
+
+  void Frame(long f) const {
+    if (f == 0) {
+      STOPMUSIC();
+      PLAYMUSIC(kTitleMusic, 1);
+      for (int v = 0; v < 4; ++v) PLAYSOUND(SndVO, 0, 1);
+    } else if (f < kReady) {
+      for (int p = 0; p < players; ++p) {
+        if (f > 40 && (f + 7 * p) % 29 == 0) PLAYSOUND(p % 2 ? SndUiLR : SndUiUpDown, 0, 1);
+      }
+    } else if (f < kMatch) {
+      if ((f - kReady) % 30 == 0 && f > kReady && f - kReady < 120) PLAYSOUND(SndCountdown, 0, 1);
+    } else if (f < kJudgement - 1) {
+      const long m = f - kMatch;
+      if (m == 0) {
+        PLAYMUSIC("Media/null.mp3", 0);
+        STOPMUSIC();
+        PLAYMUSIC(kMatchMusic, 0);
+      }
+      if (players > 1 && m % 90 == 45) PLAYSOUND(SndPebbleDrop, 0, 1);
+      for (int p = 0; p < players; ++p) {
+        if ((m + 13 * p) % 40 == 0) PLAYSOUND(SndJump1 + p, 0, 1);
+        if ((m + 17 * p) % 45 == 20) PLAYSOUND(SndPickup1 + p, 0, 1);
+      }
+    } else if (f >= kJudgement && f < Verdict()) {
+      PLAYSOUND(SndCountdown, 0, 1);
+    }
+  }
+
+  // Plays the cycle and checks that no part of it stands more than 8 LU out of the whole
+  // (the tally once stood 14 LU over it). Returns the integrated loudness.
+  double PlayAndCheck() const {
+    const auto out =
+        mix::Mix::Play({nullptr, false, double(End()) / 30.0, [this](long f) { Frame(f); }},
+                       players == 4 ? "-four" : "-two");
+    mix::Mix::ExpectHeadroom("cycle", out);
+    const std::vector<double> windows = loudness::Momentary(out);
+    const double whole = loudness::Integrated(windows);
+    std::printf("cycle of %d players: %.1f s, integrated %.1f LUFS\n", players,
+                out.size() / 2.0 / kRate, whole);
+    const struct {
+      const char* name;
+      long from, to;
+    } parts[] = {{"title", 0, kReady},
+                 {"countdown", kReady, kMatch},
+                 {"match", kMatch, kJudgement},
+                 {"tally", kJudgement, Verdict()},
+                 {"verdict", Verdict(), End()}};
+    for (const auto& part : parts) {
+      // The 400-ms windows (one every 100 ms) that lie within the part.
+      const size_t first = size_t((part.from * 10 + 29) / 30);
+      double top = -200;
+      for (size_t w = first; w < windows.size() && (w + 4) * 3 <= size_t(part.to); ++w)
+        top = std::max(top, windows[w]);
+      std::printf("  %-9s %5.1f-%5.1f s: loudest 400 ms %.1f LUFS (%+.1f LU)\n", part.name,
+                  double(part.from) / 30.0, double(part.to) / 30.0, top, top - whole);
+      EXPECT_LE(top - whole, 8.0) << "the " << part.name << " stands out of the cycle of "
+                                  << players << " players";
+    }
+    return whole;
+  }
+};
+
+// A two-player cycle, as most are played, sits at a console game's level; a four-player
+// cycle with the longest tally (one player holding all 100 pebbles) still has no moment that
+// stands out of it.
+TEST_F(Mix, WholeCycleKeepsAnEvenLoudness) {
+  const double two = Cycle{2, 32}.PlayAndCheck();
+  EXPECT_NEAR(two, -24.0, 2.0) << "a two-player cycle plays at " << two << " LUFS";
+  Cycle{4, 100}.PlayAndCheck();
+}
+
+// The match music covers the match, the tally and the verdict without falling silent, and
+// comes to its close after the players have had time to read the verdict.
+TEST_F(Mix, MatchMusicLastsThroughTheVerdict) {
+  const MatchMusic music = PlayMatchMusic(62.0);
+  Mix_Music* file = Mix_LoadMUS(kMatchMusic);
+  ASSERT_NE(file, nullptr) << Mix_GetError();
+  const double length = Mix_MusicDuration(file);
+  Mix_FreeMusic(file);
+  std::printf("match music: %.1f s; 5-s blocks:", length);
+  EXPECT_GE(length, 60.0);
+  for (long at = 0; at + 5 * kRate <= 55 * kRate; at += 5 * kRate) {
+    const double rms = mix::Rms(music.out, at, at + 5 * kRate);
+    std::printf(" %.1f", rms);
+    EXPECT_GT(rms, -50.0) << "silent from " << at / kRate << " s";
+  }
+  std::printf("\n");
 }
 
 }  // namespace

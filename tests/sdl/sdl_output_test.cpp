@@ -20,6 +20,7 @@
 #include "runtime/platform.h"
 #include "runtime/runtime.h"
 #include "runtime/sdl/platform.h"
+#include "tests/sdl/disk_audio.h"
 #include "tests/support/bare_platform.h"
 #include "tests/support/fifo.h"
 #include "tests/support/wave_file.h"
@@ -487,30 +488,18 @@ struct Peaks {
 };
 
 Peaks PlayToDisk(const std::string& sound, double pan, double volume, const fs::path& out) {
-  const char* chosen = std::getenv("SDL_AUDIODRIVER");
-  const std::string driver = chosen ? chosen : "dummy";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-  {
-    SdlAudio audio;
-    EXPECT_TRUE(audio.Open());
-    std::string why;
-    EXPECT_TRUE(audio.LoadSound(1, Bytes(sound), 4, why)) << why;
-    audio.PlaySound(1, pan, volume);
-    SDL_Delay(150);
-  }
-  setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
-  SDL_Quit();
-
-  std::ifstream in(out, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<float> heard = HeardOnDisk(
+      out,
+      [&](SdlAudio& audio) {
+        std::string why;
+        EXPECT_TRUE(audio.LoadSound(1, Bytes(sound), 4, why)) << why;
+        audio.PlaySound(1, pan, volume);
+      },
+      150);
   Peaks peaks;
-  for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
-    int16_t l, r;
-    std::memcpy(&l, &bytes[i], 2);
-    std::memcpy(&r, &bytes[i + 2], 2);
-    peaks.left = std::max(peaks.left, std::abs(int(l)));
-    peaks.right = std::max(peaks.right, std::abs(int(r)));
+  for (size_t i = 0; i + 1 < heard.size(); i += 2) {
+    peaks.left = std::max(peaks.left, int(std::lround(std::fabs(heard[i]) * 32767.0f)));
+    peaks.right = std::max(peaks.right, int(std::lround(std::fabs(heard[i + 1]) * 32767.0f)));
   }
   return peaks;
 }

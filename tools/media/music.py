@@ -131,15 +131,26 @@ def menu_loop():
     return tr.buf
 
 
+# The match tune's tempo and form: 21 bars of the match, the last chord as the clock runs out,
+# two bars for it to ring over the tally, twelve bars under the verdict and a closing chord.
+GAME_BPM = 150
+GAME_BAR = 4 * 60.0 / GAME_BPM
+MATCH_BARS = 21
+VERDICT_FIRST, VERDICT_BARS = MATCH_BARS + 2, 12
+CLOSE_BAR = VERDICT_FIRST + VERDICT_BARS
+GAME_SECONDS = CLOSE_BAR * GAME_BAR + 5.0
+
+
 def game_tune():
-    """The match: 150 bpm, 21 bars then a final chord, about 36 s. It builds up
-    in four-bar steps (bass, drums, arpeggio, tune, a key change, a drum roll)
-    and lands on its last chord as the match's clock runs out (33.6 s)."""
-    bpm = 150
-    beat = 60.0 / bpm
-    bars = 21
-    end = bars * 4 * beat
-    tr = Track(end + 2.6)
+    """The match: 150 bpm, 21 bars and a last chord, then an ending for the judgement, about
+    61 s in all. The match part builds up in four-bar steps (bass, drums, arpeggio, tune, a
+    key change, a drum roll) and lands on its last chord at 33.6 s, as the match's clock runs
+    out; the chord rings over the tally, then a calmer, brighter theme in A major plays under
+    the verdict and closes on a held A major chord."""
+    beat = GAME_BAR / 4
+    bars = MATCH_BARS
+    end = bars * GAME_BAR
+    tr = Track(GAME_SECONDS)
     base = [(52, MINOR), (48, MAJOR), (50, MAJOR), (47, MAJOR)]  # E minor, C, D, B
     riff = [0, 0, 12, 0, 10, 0, 7, 12]
     tune = [76, 79, 81, 79, 76, 74, 76, 71]
@@ -198,14 +209,96 @@ def game_tune():
     sweep = s.highpass(s.noise(n, 77), 600) * ramp**2
     sweep = s.lowpass(sweep, 4000) * 0.5
     tr.add(sweep, start, 1.2)
-    # The last chord as the clock runs out.
+    # The last chord as the clock runs out, ringing over the tally.
     root = 52 + 2
     for m in _chord(root, MINOR) + [root + 12]:
-        tr.add(note("square", m, 2.4, decay=1.4, duty=0.5), end, 0.12)
-    tr.add(note("triangle", root - 12, 2.4, decay=1.2), end, 0.6)
+        tr.add(note("square", m, 3.25, decay=0.45, duty=0.5), end, 0.12)
+    tr.add(note("triangle", root - 12, 3.25, decay=0.45), end, 0.6)
     tr.add(drum("kick", 0), end, 0.7)
     tr.add(drum("crash", 1), end, 0.3)
+    verdict(tr, beat)
     return tr.buf
+
+
+def verdict(tr, beat):
+    """Under the verdict: A major, F sharp minor, D, E, three times round, at half the match's
+    drive (bass on the half bar, kick and snare on the beats, a rocking arpeggio), with a tune
+    over the last two rounds, then the closing A major chord held until the end."""
+    prog = [(57, MAJOR), (54, MINOR), (50, MAJOR), (52, MAJOR)]  # A, F# minor, D, E
+    tune = [(76, 1), (78, 1), (81, 2), (80, 1), (78, 1), (76, 2),
+            (74, 1), (76, 1), (78, 2), (76, 1.5), (74, 0.5), (73, 2)]
+    t_tune = None
+    for i in range(VERDICT_BARS):
+        bar = VERDICT_FIRST + i
+        t0 = bar * 4 * beat
+        root, q = prog[i % 4]
+        chord = _chord(root, q)
+        for h in range(2):
+            tr.add(note("triangle", root - 12 + (7 if h else 0), beat * 1.9, decay=2.5), t0 + h * 2 * beat, 0.5)
+        for k in range(8):
+            m = chord[[0, 2, 1, 2][k % 4]] + 12
+            tr.add(note("square", m, beat * 0.5, decay=7, duty=0.25), t0 + k * beat * 0.5, 0.09, pan=-0.3)
+        for b in range(4):
+            tr.add(drum("kick" if b % 2 == 0 else "snare", 500 + bar * 4 + b), t0 + b * beat,
+                   0.4 if b % 2 == 0 else 0.18)
+        for k in range(8):
+            tr.add(drum("hat", 600 + bar * 8 + k), t0 + k * beat * 0.5, 0.07 if k % 2 else 0.04, pan=0.4)
+        if i == 4:
+            t_tune = t0
+            tr.add(drum("crash", 40), t0, 0.15)
+    # The tune over the last eight bars, twice: the second time an octave up.
+    t = t_tune
+    for up in (0, 12):
+        for m, length in tune:
+            tr.add(note("square", m + up, length * beat * 0.95, decay=2.0, duty=0.5, vibrato=0.006), t,
+                   0.13, pan=0.25)
+            t += length * beat
+    # The close: a held A major chord over a low A, a last kick and crash, ringing out.
+    t0 = CLOSE_BAR * 4 * beat
+    for m in _chord(69, MAJOR) + [81]:
+        tr.add(note("square", m, 4.8, decay=0.9, duty=0.5), t0, 0.11)
+    tr.add(note("triangle", 45, 4.8, decay=0.8), t0, 0.6)
+    tr.add(drum("kick", 0), t0, 0.6)
+    tr.add(drum("crash", 2), t0, 0.25)
+
+
+# The match tune's loudness through the match: it still builds, but by 3 dB rather than the
+# 7 that its instruments alone would give, so the effects stay heard over its loudest bars
+# without standing out of its quiet start. The ending under the verdict sits 2 dB under the
+# match's loudest.
+MATCH_BUILD_DB = 3.0
+VERDICT_UNDER_DB = 2.0
+
+
+def _level_game(x):
+    """Rides the tune's gain bar by bar towards the build above (the gain glides between the
+    bars' middles), leaves the last chord and the closing chord to ring out at the gain of the
+    bar before them, and sets the whole so that its loudest five seconds within the match sit
+    at the music level."""
+    bar = int(round(GAME_BAR * RATE))
+    targets = {}
+    for b in range(MATCH_BARS):
+        targets[b] = -MATCH_BUILD_DB * (1.0 - b / (MATCH_BARS - 1))
+    for b in range(VERDICT_FIRST, CLOSE_BAR):
+        targets[b] = -VERDICT_UNDER_DB
+    gains = []
+    for b in range(CLOSE_BAR + 1):
+        if b in targets:
+            rms = np.sqrt(np.mean(x[b * bar : (b + 1) * bar] ** 2))
+            gains.append(targets[b] - s.db(rms))
+        else:
+            gains.append(gains[-1])
+    centres = (np.arange(len(gains)) + 0.5) * bar
+    # The last chord keeps the gain of the bar it ends.
+    gains[MATCH_BARS] = gains[MATCH_BARS - 1]
+    centres[MATCH_BARS] = MATCH_BARS * bar
+    gain_db = np.interp(np.arange(len(x)), centres, gains)
+    y = x * (10.0 ** (gain_db / 20.0))[:, None]
+    match = y[: int(round(1001 / 30 * RATE))]
+    window = 5 * RATE
+    power = np.cumsum(np.concatenate([[0.0], np.sum(match**2, axis=1) / 2]))
+    loudest = np.sqrt(np.max(power[window:] - power[:-window]) / window)
+    return y * (10.0 ** (s.MUSIC_LEVEL / 20.0) / loudest)
 
 
 def _encode(wav, mp3):
@@ -223,7 +316,7 @@ def make_all(media, workdir):
     os.makedirs(workdir, exist_ok=True)
     tracks = {
         "Menu-A": _finish(menu_loop()),
-        "In-Game-A": _finish(game_tune()),
+        "In-Game-A": _level_game(game_tune()),
         "null": np.zeros((int(0.5 * RATE), 2)),
     }
     for name, x in tracks.items():

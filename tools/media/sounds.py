@@ -30,11 +30,17 @@ def ui_updown():
 
 
 def countdown():
-    """A bell-like blip: the countdown's beats and the judgement's tally."""
-    n = int(0.22 * RATE)
-    ph = s.phase(988, n)
-    x = s.sine(ph) + 0.45 * s.sine(ph * 2.0) + 0.2 * s.square(ph, 988, 0.5)
-    return s.lowpass(x * s.env_ad(n, 0.002, 18), 7000)
+    """A short, bright blip: the countdown's beats, and the judgement's tally, which starts
+    one on every frame. Its fast decay leaves each blip all but gone when the next one starts
+    a frame later, so thirty a second make an even ticking at the level of a single one
+    rather than a pile-up of overlapping rings."""
+    n = int(0.05 * RATE)
+    t = np.arange(n) / RATE
+    # A quick fall in pitch at the start gives it a percussive edge.
+    f = 1047.0 * (1.0 + 0.12 * np.exp(-t * 400))
+    ph = s.phase(f, n)
+    x = s.sine(ph) + 0.25 * s.sine(ph * 2.0) + 0.15 * s.square(ph, f, 0.5)
+    return s.lowpass(x * s.env_ad(n, 0.001, 150), 8000)
 
 
 # Each player slot has its own voice: the jumps and pickups of slot k share a timbre and key.
@@ -120,18 +126,19 @@ def voice_over(workdir):
 
 
 # The mix: each effect's RMS over its sounding part, in dBFS; the music sits at
-# s.MUSIC_LEVEL. The game plays every effect at the full volume of its slot and never turns
-# one down, so these levels are the whole mix. They leave headroom for the loudest moment
-# the game can make: all four players jumping at once while each of them picks up a pebble
-# and one of them is hit on four frames running, which fills all four voices of every pickup
-# and of the hit, over the loudest bars of the match music. Pickups stack sixteen voices
-# there, so they sit a little under the music; the hit and the tally's blip, a little above.
+# s.MUSIC_LEVEL (the match music at its loudest). The game plays every effect at the full
+# volume of its slot and never turns one down, so these levels are the whole mix. Every
+# effect of the match is heard over the match music's loudest bars, and the countdown's blip
+# over the title music, without standing far out of either. That leaves less headroom for
+# the loudest moment the game can make (all four players jumping at once while each of them
+# picks up a pebble and one of them is hit on four frames running) than the music alone
+# would: the runtime's limiter takes care of the rare pile-up.
 LEVELS = {
     "UI LR": s.MUSIC_LEVEL,
     "UI UpDown": s.MUSIC_LEVEL,
-    "Countdown": s.MUSIC_LEVEL + 3.0,
-    "Jump": s.MUSIC_LEVEL,
-    "Pickup": s.MUSIC_LEVEL - 5.0,
+    "Countdown": s.MUSIC_LEVEL + 2.5,
+    "Jump": s.MUSIC_LEVEL + 1.5,
+    "Pickup": s.MUSIC_LEVEL + 1.0,
     "PebbleDrop": s.MUSIC_LEVEL + 2.0,
     # The title screen starts the voice-over on all four of its voices at once: the four
     # together come out 12 dB louder, a shout 3 dB over the title music.

@@ -10,9 +10,11 @@ import numpy as np
 
 RATE = 44100
 
-# Both music files play at this RMS (dBFS); the effects' levels are set against it. Low, so
-# that everything the game can sound at once still fits under full scale.
-MUSIC_LEVEL = -28.0
+# Both music files play at this RMS (dBFS) (the match music at its loudest); the effects'
+# levels are set against it. Low enough that a whole cycle of play sits at a console game's
+# loudness (about -24 LUFS) and stays under full scale but for the rare pile-up of every voice
+# at once, which the runtime's limiter catches.
+MUSIC_LEVEL = -26.5
 
 
 def t_axis(seconds):
