@@ -16,6 +16,19 @@ constexpr uint64_t kMaxPngChunkBytes = uint64_t(8) << 20;
 // A sound effect lasts seconds; 8 MiB is 47 seconds of CD-quality stereo. Anything larger is
 // refused before the mixer sees it.
 constexpr uint64_t kMaxSoundFileBytes = uint64_t(8) << 20;
+// The mixer converts a whole effect at once to its own format (44.1 kHz, 16-bit stereo), so an
+// effect costs its length, not its file: 8 MiB of 8-bit mono at 8 kHz is 17 minutes, and
+// 185 MiB once converted. Effects that last longer than this are refused from their header,
+// before anything is converted; a minute of the mixer's format is about 10 MiB.
+constexpr uint64_t kMaxSoundSeconds = 60;
+// The header's numbers that a sound file anyone made stays within; beyond them the mixer's
+// converter works out sizes that wrap (a rate of 1 Hz asks it to stretch every sample
+// 44,100-fold).
+constexpr uint32_t kMinSoundRate = 1000;
+constexpr uint32_t kMaxSoundRate = 384000;
+constexpr uint32_t kMaxSoundChannels = 8;
+constexpr uint32_t kMinSoundBits = 4;  // ADPCM's 4-bit samples
+constexpr uint32_t kMaxSoundBits = 32;
 // Voices one sound slot may ask for.
 constexpr int kMaxVoices = 32;
 
