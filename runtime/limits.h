@@ -29,6 +29,9 @@ constexpr uint32_t kMaxSoundRate = 384000;
 constexpr uint32_t kMaxSoundChannels = 8;
 constexpr uint32_t kMinSoundBits = 4;  // ADPCM's 4-bit samples
 constexpr uint32_t kMaxSoundBits = 32;
+// Music is streamed, so it has no size limit; when it starts, its frames are looked over for
+// damage up to this far (an hour at 128 kbit/s), which takes a few tens of milliseconds.
+constexpr uint64_t kMaxMusicCheckBytes = uint64_t(64) << 20;
 // Voices one sound slot may ask for.
 constexpr int kMaxVoices = 32;
 

@@ -1,6 +1,8 @@
 // Sound effects and streamed music on SDL2_mixer.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
+#include <mpg123.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,10 +11,12 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "runtime/limits.h"
 #include "runtime/media_file.h"
+#include "runtime/mpeg_frames.h"
 #include "runtime/sdl/platform.h"
 
 namespace {
@@ -26,6 +30,14 @@ Mix_MusicType TypeOf(const std::string& path) {
   const size_t dot = path.rfind('.');
   return dot != std::string::npos && SDL_strcasecmp(path.c_str() + dot, ".mp3") == 0 ? MUS_MP3
                                                                                      : MUS_NONE;
+}
+
+// What is wrong with the MPEG audio behind `fd`, for the error line, or nothing. The decoder
+// is quiet (see mpg123_new below), so this line is all a player hears of the damage.
+std::string MpegDamage(int fd) {
+  const MpegFrames frames = CheckMpegFrames(fd, limits::kMaxMusicCheckBytes);
+  if (frames.damaged == 0) return "";
+  return "damaged MPEG data, " + std::to_string(frames.damaged) + " frames skipped";
 }
 
 struct Slot {
@@ -169,6 +181,7 @@ void SdlAudio::PlayMusic(const std::string& path, bool repeat) {
   StopMusic();
   std::string why;
   const int fd = OpenMediaFile(path, why);
+  const std::string damage = fd >= 0 && TypeOf(path) == MUS_MP3 ? MpegDamage(fd) : "";
   FILE* file = fd < 0 ? nullptr : fdopen(fd, "rb");
   if (fd >= 0 && !file) {
     why = std::strerror(errno);
@@ -185,6 +198,7 @@ void SdlAudio::PlayMusic(const std::string& path, bool repeat) {
     ReportError(3, "cannot load " + AboutFile(path, why));
     return;
   }
+  if (!damage.empty()) ReportError(3, AboutFile(path, damage));
   // -1 repeats for ever; 1 plays the piece through once.
   Mix_PlayMusic(s.music, repeat ? -1 : 1);
 }
@@ -208,3 +222,20 @@ int SdlAudio::Voices(int slotId) const {
 }
 
 bool SdlAudio::MusicPlaying() const { return state_->open && Mix_PlayingMusic() != 0; }
+
+// SDL2_mixer streams MP3 through libmpg123 and sets none of its parameters, so every decoder it
+// makes would print a few lines for each damaged frame, for ever when the music repeats, and
+// none of them names the file. The mixer makes its decoders with mpg123_new; this one, found
+// before the library's, makes them quiet. Damage is reported once instead, when the music
+// starts (MpegDamage).
+extern "C" mpg123_handle* mpg123_new(const char* decoder, int* error) {
+  using New = mpg123_handle* (*)(const char*, int*);
+  static const New real = reinterpret_cast<New>(dlsym(RTLD_NEXT, "mpg123_new"));
+  if (!real) {
+    if (error) *error = MPG123_ERR;
+    return nullptr;
+  }
+  mpg123_handle* handle = real(decoder, error);
+  if (handle) mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+  return handle;
+}
