@@ -165,6 +165,7 @@ MpegFrames CheckMpegFrames(int fd, uint64_t maxBytes) {
   if (const uint8_t* b = window.At(0, 10)) at = Id3v2Length(b);
   Header first, h, next;
   bool haveFirst = false, inJunk = false;
+  uint64_t framed = 0;  // frames found by their headers, whole or not
   while (const uint8_t* b = window.At(at, 4)) {
     bool frame = ParseHeader(b, h) && (!haveFirst || h.SameStream(first));
     if (frame && at + h.length > end) break;  // the last frame, cut short: the end of the music
@@ -181,6 +182,7 @@ MpegFrames CheckMpegFrames(int fd, uint64_t maxBytes) {
       continue;
     }
     inJunk = false;
+    ++framed;
     if (!haveFirst) first = h, haveFirst = true;
     const uint8_t* whole = h.layer == 3 ? window.At(at, h.length) : nullptr;
     if (h.layer == 3 && !(whole && SideInfoHolds(whole, h))) {
@@ -190,6 +192,6 @@ MpegFrames CheckMpegFrames(int fd, uint64_t maxBytes) {
     }
     at += h.length;
   }
-  if (found.whole == 0) found.damaged = 0;
+  if (framed == 0) found.damaged = 0;
   return found;
 }

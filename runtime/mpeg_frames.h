@@ -13,6 +13,6 @@ struct MpegFrames {
 
 // Reads the file behind `fd` from its start, at most `maxBytes` of it, with pread, so the
 // descriptor's offset is left where it was. Tags (ID3v2 at the start, ID3v1 at the end) are
-// not frames and not damage. A file with no whole frame at all counts no damage either: it is
-// no MPEG audio, and the decoder says so itself.
+// not frames and not damage. A file in which no frame is found at all counts no damage
+// either: it is no MPEG audio, and the decoder says so itself.
 MpegFrames CheckMpegFrames(int fd, uint64_t maxBytes);

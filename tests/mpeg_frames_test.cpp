@@ -112,6 +112,7 @@ TEST(MpegFrames, DamageIsCountedOnceWhereItIs) {
       {"more Huffman pairs than a granule holds", Repeat(clean, 3) + tooManyPairs, UINT64_MAX, 3,
        1},
       {"granules longer than the frame's data", tooLong + Repeat(clean, 3), UINT64_MAX, 3, 1},
+      {"every frame damaged", Repeat(tooManyPairs, 8), UINT64_MAX, 0, 8},
       {"... unless the frame reaches back for them", reachingBack + Repeat(clean, 3), UINT64_MAX, 4,
        0},
       {"block type 0 in a switched window", Repeat(clean, 3) + switchedLong + clean, UINT64_MAX, 4,
