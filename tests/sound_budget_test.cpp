@@ -31,12 +31,12 @@ TEST(SoundBudget, EffectsAreJudgedByWhatTheyBecomeNotByTheirFileSize) {
   } cases[] = {
       // Under the file cap, but 17 minutes: 185 MiB once converted to 44.1 kHz stereo.
       {"cheap.wav", 8000, 8, 1, kFileCap - 44,
-       "lasts 1049 seconds, longer than the 60 seconds a sound effect may last"},
-      {"minute.wav", 8000, 8, 1, 60 * 8000, ""},
-      {"minute-and-a-bit.wav", 8000, 8, 1, 60 * 8000 + 1,
-       "lasts 61 seconds, longer than the 60 seconds a sound effect may last"},
-      // As long as the file cap allows at CD quality: 47 seconds.
-      {"cd.wav", 44100, 16, 2, kFileCap - 44, ""},
+       "lasts 1049 seconds, longer than the 30 seconds a sound effect may last"},
+      {"longest.wav", 8000, 8, 1, 30 * 8000, ""},
+      {"a-bit-longer.wav", 8000, 8, 1, 30 * 8000 + 1,
+       "lasts 31 seconds, longer than the 30 seconds a sound effect may last"},
+      // The longest at CD quality.
+      {"cd.wav", 44100, 16, 2, 30 * 44100 * 4, ""},
       // A rate the converter would stretch 44,100-fold, wrapping its sizes.
       {"one-hertz.wav", 1, 8, 1, 60, "a sample rate of 1 Hz, where a sound has 1000 to 384000"},
       {"slowest.wav", 1000, 8, 1, 1000, ""},

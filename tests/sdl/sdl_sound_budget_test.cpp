@@ -54,9 +54,9 @@ TEST(SdlSoundBudget, AnEffectTooLongOnceConvertedIsASilentSlotAndTheEdgesPlay) {
   PLAYSOUND(4, 0, 1);
   EXPECT_FALSE(mixer.Sounding(4));
 
-  // The slowest rate for a whole minute, the most the converter is asked to stretch; and the
-  // fastest rate with the most channels and the widest samples.
-  testwave::WriteSparse(dir / "slow.wav", 60 * 1000, 1000, 8, 1);
+  // The slowest rate for as long as an effect may last, the most the converter is asked to stretch;
+  // and the fastest rate with the most channels and the widest samples.
+  testwave::WriteSparse(dir / "slow.wav", 30 * 1000, 1000, 8, 1);
   testwave::WriteSparse(dir / "fast.wav", 384000 / 10 * 4 * 8, 384000, 32, 8);
   int slot = 10;
   for (const char* name : {"slow.wav", "fast.wav"}) {
