@@ -9,7 +9,7 @@
 set -euo pipefail
 play=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-mixer-dev libx11-dev libpng-dev zlib1g-dev
+  libsdl2-dev libsdl2-mixer-dev libx11-dev libmpg123-dev libpng-dev zlib1g-dev
 )
 testing=(
   libgtest-dev libbenchmark-dev

@@ -1,6 +1,6 @@
 // Music: any bytes as a music file named as the game names its music (.mp3), streamed by
-// SDL2_mixer. It must start playing or be one error 3 naming the file, and stop cleanly
-// either way.
+// SDL2_mixer. It must start playing or be one error 3 naming the file (damaged music that
+// still plays is both), and stop cleanly either way.
 #include "fuzz/media_file.h"
 #include "fuzz/sound_platform.h"
 

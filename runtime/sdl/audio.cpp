@@ -1,6 +1,8 @@
 // Sound effects and streamed music on SDL2_mixer.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
+#include <mpg123.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,10 +12,12 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "runtime/limits.h"
 #include "runtime/media_file.h"
+#include "runtime/mpeg_frames.h"
 #include "runtime/sdl/platform.h"
 
 namespace {
@@ -60,6 +64,14 @@ void SDLCALL Limit(int, void* stream, int bytes, void* data) {
     if (l.gain < 1.0f)
       for (int c = 0; c < l.channels; ++c) frame[c] *= l.gain;
   }
+}
+
+// What is wrong with the MPEG audio behind `fd`, for the error line, or nothing. The decoder
+// is quiet (see mpg123_new below), so this line is all a player hears of the damage.
+std::string MpegDamage(int fd) {
+  const MpegFrames frames = CheckMpegFrames(fd, limits::kMaxMusicCheckBytes);
+  if (frames.damaged == 0) return "";
+  return "damaged MPEG data, " + std::to_string(frames.damaged) + " frames skipped";
 }
 
 struct Slot {
@@ -211,6 +223,7 @@ void SdlAudio::PlayMusic(const std::string& path, bool repeat) {
   StopMusic();
   std::string why;
   const int fd = OpenMediaFile(path, why);
+  const std::string damage = fd >= 0 && TypeOf(path) == MUS_MP3 ? MpegDamage(fd) : "";
   FILE* file = fd < 0 ? nullptr : fdopen(fd, "rb");
   if (fd >= 0 && !file) {
     why = std::strerror(errno);
@@ -227,6 +240,7 @@ void SdlAudio::PlayMusic(const std::string& path, bool repeat) {
     ReportError(3, "cannot load " + AboutFile(path, why));
     return;
   }
+  if (!damage.empty()) ReportError(3, AboutFile(path, damage));
   // -1 repeats for ever; 1 plays the piece through once.
   Mix_PlayMusic(s.music, repeat ? -1 : 1);
 }
@@ -250,3 +264,20 @@ int SdlAudio::Voices(int slotId) const {
 }
 
 bool SdlAudio::MusicPlaying() const { return state_->open && Mix_PlayingMusic() != 0; }
+
+// SDL2_mixer streams MP3 through libmpg123 and sets none of its parameters, so every decoder it
+// makes would print a few lines for each damaged frame, for ever when the music repeats, and
+// none of them names the file. The mixer makes its decoders with mpg123_new; this one, found
+// before the library's, makes them quiet. Damage is reported once instead, when the music
+// starts (MpegDamage).
+extern "C" mpg123_handle* mpg123_new(const char* decoder, int* error) {
+  using New = mpg123_handle* (*)(const char*, int*);
+  static const New real = reinterpret_cast<New>(dlsym(RTLD_NEXT, "mpg123_new"));
+  if (!real) {
+    if (error) *error = MPG123_ERR;
+    return nullptr;
+  }
+  mpg123_handle* handle = real(decoder, error);
+  if (handle) mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+  return handle;
+}
