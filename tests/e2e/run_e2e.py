@@ -221,7 +221,9 @@ def case_window_lost(args):
     what, take_away, first_words = LOSSES[args.how]
     for run in range(LOST_RUNS):
         env = {"SDL_RENDER_DRIVER": args.renderer} if args.renderer else None
-        with session(args, f"window-lost-{args.how}-{run + 1}", env=env) as s:
+        # The renderer is in the name: cases run side by side and must not share a log.
+        name = f"window-lost-{args.how}{'-' + args.renderer if args.renderer else ''}-{run + 1}"
+        with session(args, name, env=env) as s:
             wait_for_title(s)
             # A different moment of the frame in every run.
             time.sleep(0.1 + 0.23 * run)
