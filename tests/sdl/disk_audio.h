@@ -16,6 +16,15 @@
 
 #include "runtime/sdl/platform.h"
 
+// What the disk driver wrote to `file`: the mixer's floating-point samples, interleaved stereo.
+inline std::vector<float> ReadDiskAudio(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<float> samples(bytes.size() / sizeof(float));
+  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+  return samples;
+}
+
 // Opens the audio on the disk driver writing to `out`, lets `play` start sounds, listens for
 // `ms` milliseconds, closes it and reads back what was written.
 inline std::vector<float> HeardOnDisk(const std::filesystem::path& out,
@@ -33,10 +42,5 @@ inline std::vector<float> HeardOnDisk(const std::filesystem::path& out,
   setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
   unsetenv("SDL_DISKAUDIOFILE");
   SDL_Quit();
-
-  std::ifstream in(out, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<float> samples(bytes.size() / sizeof(float));
-  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-  return samples;
+  return ReadDiskAudio(out);
 }
