@@ -6,7 +6,7 @@ effects replaced; the program, unchanged, runs under a private Xvfb:
 
 - two effects as long as the file-size cap lets through in the cheapest format: 8 MiB of
   8-bit mono at 8 kHz each (about 17 minutes), which the mixer would convert to 44.1 kHz
-  16-bit stereo, eleven times the bytes;
+  floating-point stereo, 44 times the bytes;
 - all thirteen effects as long as an effect may last (kMaxSoundSeconds in runtime/limits.h),
   8-bit mono at 8 kHz: the most that the budget lets start-up convert.
 

@@ -20,11 +20,12 @@ constexpr uint64_t kMaxPictureFileBytes = uint64_t(16) << 20;
 // A sound effect lasts seconds; 8 MiB is 47 seconds of CD-quality stereo. Anything larger is
 // refused before the mixer sees it.
 constexpr uint64_t kMaxSoundFileBytes = uint64_t(8) << 20;
-// The mixer converts a whole effect at once to its own format (44.1 kHz, 16-bit stereo), so an
-// effect costs its length, not its file: 8 MiB of 8-bit mono at 8 kHz is 17 minutes, and
-// 185 MiB once converted. Effects that last longer than this are refused from their header,
-// before anything is converted. The game's longest effect lasts under a second; 30 seconds of
-// the mixer's format are about 5 MiB, and all thirteen slots that long under 200 MB at peak.
+// The mixer converts a whole effect at once to its own format (44.1 kHz, floating-point
+// stereo), so an effect costs its length, not its file: 8 MiB of 8-bit mono at 8 kHz is
+// 17 minutes, and 353 MiB once converted. Effects that last longer than this are refused from
+// their header, before anything is converted. The game's longest effect lasts under a second;
+// 30 seconds of the mixer's format are about 10 MiB, and all thirteen slots that long under
+// 200 MB at peak.
 constexpr uint64_t kMaxSoundSeconds = 30;
 // The header's numbers that a sound file anyone made stays within; beyond them the mixer's
 // converter works out sizes that wrap (a rate of 1 Hz asks it to stretch every sample

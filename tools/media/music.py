@@ -289,8 +289,7 @@ def _level_game(x):
         else:
             gains.append(gains[-1])
     centres = (np.arange(len(gains)) + 0.5) * bar
-    # The last chord keeps the gain of the bar it ends.
-    gains[MATCH_BARS] = gains[MATCH_BARS - 1]
+    # The last chord keeps the gain of the bar it ends, from its very start.
     centres[MATCH_BARS] = MATCH_BARS * bar
     gain_db = np.interp(np.arange(len(x)), centres, gains)
     y = x * (10.0 ** (gain_db / 20.0))[:, None]
